@@ -1,0 +1,171 @@
+#pragma once
+// The lenient JSON reader every received message reads its fields with.
+//
+// A received message is one JSON object; its class is built from the value under its root key
+// (a JsonValue) and reads each field with one call, for example
+//
+//     explicit KLoginResponse(const JsonValue& json)
+//         : KResponseMessage(KResponseMessageTypes::loginResponse, json),
+//           Nickname(json.readString("nickname")),          // std::optional<std::string>
+//           AttackEndTime(json.readTime("attackEndTime")),   // std::uint64_t
+//           TutorialInProgress(json.readBool("tutorialInProgress")) {}
+//
+// Keyed readers (the key is matched exactly; an absent key and a JSON null read the same):
+//   readInt(key)          std::int32_t   number, or a string holding a decimal number, truncated
+//                                        toward zero; anything else (true, false, objects) gives 0
+//   readFloat(key)        float          the same number reading without truncation
+//   readDouble(key)       double
+//   readLong(key)         std::int64_t   exact for JSON integers; a string must hold an integer
+//   readTime(key)         std::uint64_t  unix seconds, read as a long; negative gives 0
+//   readBool(key)         bool           read as an int, non-zero is true (a JSON true reads false)
+//   readString(key)       std::optional<std::string>  a string as is, a number as its decimal
+//                                        text; absent gives std::nullopt
+//   readStringOrEmpty(key) std::string   the same, absent gives ""
+//   readIntList(key)      std::vector<std::int32_t>   each array element by readInt's rule
+//   readRecord<T>(key)    T              T(JsonValue) built from the key's value, also when the
+//                                        key is absent (every field then takes its absent value)
+//   readOptionalRecord<T>(key)  std::shared_ptr<const T>  null when the key is absent
+//   readList<T>(key)      std::vector<T> one T(JsonValue) per array element, in order; an absent
+//                                        key or a value that is no array gives an empty list
+//   readOptionalList<T>(key)    std::optional<std::vector<T>>  std::nullopt when absent
+//   child(key)            JsonValue      the value under key (absent when missing or null)
+// The same readings exist for a whole value: asInt(), asFloat(), asDouble(), asLong(), asTime(),
+// asBool(), asString(), asStringOrEmpty(); and forEachElement(fn) walks an array.
+//
+// No reader ever throws on the shape of a value: numbers beyond the range of their field
+// saturate, NaN reads as 0, a list key holding a non-array gives an empty list (or, optional,
+// an empty list too: the key was present), a record key holding a non-object builds the record
+// from absent values. A JsonValue is a view into its JsonDocument and is valid only while the
+// document lives and is not parsed again: records copy everything they keep.
+#include <simdjson.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace KorvelinGameComm {
+
+// The number readings on their own, shared by JsonValue and usable on plain text.
+namespace lenient {
+// Decimal text as the server may write a number: optional surrounding blanks, optional sign,
+// decimal point and exponent. std::nullopt when the text is not such a number.
+std::optional<double> parseDecimal(std::string_view text);
+// Decimal integer text (optional blanks and sign); saturates beyond the 64-bit range.
+std::optional<std::int64_t> parseDecimalInteger(std::string_view text);
+// Truncation toward zero with saturation; NaN gives 0.
+std::int32_t truncateToInt(double value);
+std::int64_t truncateToLong(double value);
+// Narrowing to 32 bits with saturation at the largest finite float; NaN gives 0.
+float narrowToFloat(double value);
+}  // namespace lenient
+
+class JsonValue {
+  public:
+    // An absent value.
+    JsonValue() = default;
+    explicit JsonValue(simdjson::dom::element element);
+
+    // Present and not the JSON null.
+    bool isPresent() const { return present_; }
+    bool isObject() const;
+    bool isArray() const;
+    bool isString() const;
+
+    // Keyed access; absent unless this is an object holding the key with a non-null value.
+    JsonValue child(std::string_view key) const;
+    bool has(std::string_view key) const { return child(key).isPresent(); }
+
+    std::int32_t asInt() const;
+    float asFloat() const;
+    double asDouble() const;
+    std::int64_t asLong() const;
+    std::uint64_t asTime() const;
+    bool asBool() const { return asInt() != 0; }
+    std::optional<std::string> asString() const;
+    std::string asStringOrEmpty() const { return asString().value_or(std::string()); }
+    // Calls fn(JsonValue) for every element when this is an array; nothing otherwise.
+    void forEachElement(const std::function<void(const JsonValue&)>& fn) const;
+    // Calls fn(key, JsonValue) for every member when this is an object, in text order.
+    void forEachMember(const std::function<void(std::string_view, const JsonValue&)>& fn) const;
+
+    std::int32_t readInt(std::string_view key) const { return child(key).asInt(); }
+    float readFloat(std::string_view key) const { return child(key).asFloat(); }
+    double readDouble(std::string_view key) const { return child(key).asDouble(); }
+    std::int64_t readLong(std::string_view key) const { return child(key).asLong(); }
+    std::uint64_t readTime(std::string_view key) const { return child(key).asTime(); }
+    bool readBool(std::string_view key) const { return child(key).asBool(); }
+    std::optional<std::string> readString(std::string_view key) const {
+        return child(key).asString();
+    }
+    std::string readStringOrEmpty(std::string_view key) const {
+        return child(key).asStringOrEmpty();
+    }
+    std::vector<std::int32_t> readIntList(std::string_view key) const;
+
+    template <class T>
+    T readRecord(std::string_view key) const {
+        return T(child(key));
+    }
+    template <class T>
+    std::shared_ptr<const T> readOptionalRecord(std::string_view key) const {
+        const JsonValue value = child(key);
+        if (!value.isPresent()) {
+            return nullptr;
+        }
+        return std::make_shared<const T>(value);
+    }
+    template <class T>
+    std::vector<T> readList(std::string_view key) const {
+        std::vector<T> list;
+        child(key).forEachElement(
+            [&list](const JsonValue& element) { list.emplace_back(element); });
+        return list;
+    }
+    template <class T>
+    std::optional<std::vector<T>> readOptionalList(std::string_view key) const {
+        const JsonValue value = child(key);
+        if (!value.isPresent()) {
+            return std::nullopt;
+        }
+        std::vector<T> list;
+        value.forEachElement([&list](const JsonValue& element) { list.emplace_back(element); });
+        return list;
+    }
+
+    // The underlying element, for the receive path and the diagnostics only.
+    const simdjson::dom::element& element() const { return element_; }
+
+  private:
+    std::optional<double> number() const;
+    simdjson::dom::element element_;
+    bool present_ = false;
+};
+
+// Owns one parser and the last parsed text; the receive thread keeps one per connection.
+class JsonDocument {
+  public:
+    JsonDocument() = default;
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    // Parses text as UTF-8. Invalid UTF-8 sequences are read as U+FFFD, and number literals
+    // beyond the range of a double (or integers beyond 64 bits) as the largest double of their
+    // sign, so that such values saturate instead of failing the whole message. Returns false
+    // with a reason in *error when the text is no JSON; the previous root is gone either way.
+    bool parse(std::string_view text, std::string* error = nullptr);
+    // The parsed root (absent before the first successful parse).
+    JsonValue root() const { return root_; }
+
+  private:
+    simdjson::dom::parser parser_;
+    JsonValue root_;
+};
+
+// Rewrites invalid UTF-8 sequences as U+FFFD; valid text comes back unchanged.
+std::string repairUtf8(std::string_view text);
+
+}  // namespace KorvelinGameComm
