@@ -1,0 +1,690 @@
+#include "tests/support/test_game_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace testsupport {
+
+namespace {
+
+std::system_error socketError(const char* what) {
+    return std::system_error(errno, std::generic_category(), what);
+}
+
+std::string describe(const FrameHeader& h, std::size_t length) {
+    std::ostringstream out;
+    out << frameTypeName(h.type) << "(" << h.type << ") seq=" << h.sequence
+        << " ack=" << h.ackedSequence << " c=" << int(h.compression) << " s=" << int(h.scrambling)
+        << " " << length << "B";
+    return out.str();
+}
+
+// The write sizes for a chunking rule over n bytes.
+std::vector<std::size_t> pieces(std::size_t n, const Chunking& chunking) {
+    std::vector<std::size_t> out;
+    if (chunking.sizes.empty()) {
+        if (n > 0)
+            out.push_back(n);
+        return out;
+    }
+    std::size_t done = 0;
+    std::size_t i = 0;
+    while (done < n) {
+        std::size_t size = chunking.sizes[std::min(i, chunking.sizes.size() - 1)];
+        if (size == 0)
+            size = 1;
+        size = std::min(size, n - done);
+        out.push_back(size);
+        done += size;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+TestGameServer::TestGameServer() : TestGameServer(SessionScript{}) {}
+
+TestGameServer::TestGameServer(SessionScript session) : session_(std::move(session)) {
+    frameLog_ = [](std::string_view line) { engine::Log::debug(line); };
+}
+
+TestGameServer::~TestGameServer() {
+    stop();
+}
+
+void TestGameServer::start(std::uint16_t port) {
+    if (running_.load())
+        return;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw socketError("pipe");
+    wakeRead_ = pipeFds[0];
+    wakeWrite_ = pipeFds[1];
+
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0)
+        throw socketError("socket");
+    const int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd_, 8) != 0) {
+        const auto error = socketError("bind/listen 127.0.0.1");
+        ::close(listenFd_);
+        listenFd_ = -1;
+        throw error;
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_.store(ntohs(address.sin_port));
+    running_.store(true);
+    thread_ = std::thread([this] { run(); });
+}
+
+void TestGameServer::stop() {
+    if (!running_.exchange(false))
+        return;
+    wake();
+    if (thread_.joinable())
+        thread_.join();
+    {
+        std::lock_guard send(sendMutex_);
+        if (clientFd_ >= 0)
+            ::close(clientFd_);
+        clientFd_ = -1;
+    }
+    ioFd_ = -1;
+    for (int* fd : {&listenFd_, &wakeRead_, &wakeWrite_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    std::lock_guard lock(mutex_);
+    connected_ = false;
+    changed_.notify_all();
+}
+
+void TestGameServer::setSession(SessionScript session) {
+    std::lock_guard lock(mutex_);
+    session_ = std::move(session);
+}
+
+SessionScript TestGameServer::session() const {
+    std::lock_guard lock(mutex_);
+    return session_;
+}
+
+void TestGameServer::onRequest(const std::string& rootKey, std::string answerJson) {
+    Reply reply;
+    reply.json = std::move(answerJson);
+    onRequest(rootKey, std::vector<Reply>{std::move(reply)}, true);
+}
+
+void TestGameServer::onRequest(const std::string& rootKey, std::vector<Reply> replies,
+                               bool repeatLast) {
+    std::lock_guard lock(mutex_);
+    scripts_[rootKey] = RequestScript{std::move(replies), 0, repeatLast};
+}
+
+void TestGameServer::setSilent(bool silent) {
+    std::lock_guard lock(mutex_);
+    silent_ = silent;
+}
+
+void TestGameServer::setAnswerPings(bool answer) {
+    std::lock_guard lock(mutex_);
+    session_.answerPings = answer;
+}
+
+void TestGameServer::setFrameLog(std::function<void(std::string_view)> log) {
+    std::lock_guard lock(mutex_);
+    frameLog_ = std::move(log);
+}
+
+void TestGameServer::setFrameObserver(std::function<void(const ReceivedFrame&)> observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void TestGameServer::logLine(const std::string& line) {
+    std::function<void(std::string_view)> log;
+    {
+        std::lock_guard lock(mutex_);
+        log = frameLog_;
+    }
+    if (log)
+        log(line);
+}
+
+void TestGameServer::wake() {
+    if (wakeWrite_ < 0)
+        return;
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(wakeWrite_, &byte, 1);
+}
+
+// ---- server thread ----
+
+void TestGameServer::run() {
+    while (running_.load()) {
+        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {ioFd_ >= 0 ? ioFd_ : listenFd_, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            engine::Log::error("test game server: poll failed");
+            break;
+        }
+        if (fds[0].revents != 0) {
+            char drain[64];
+            while (::read(wakeRead_, drain, sizeof drain) > 0) {
+            }
+            CloseKind kind;
+            {
+                std::lock_guard lock(mutex_);
+                kind = closeRequest_;
+                closeRequest_ = CloseKind::None;
+            }
+            if (kind != CloseKind::None && ioFd_ >= 0)
+                dropClient(kind);
+            std::lock_guard lock(mutex_);
+            changed_.notify_all();
+        }
+        if (!running_.load())
+            break;
+        if (fds[1].revents != 0) {
+            if (ioFd_ >= 0) {
+                readClient();
+            } else {
+                acceptClient();
+            }
+        }
+    }
+}
+
+void TestGameServer::acceptClient() {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    {
+        std::lock_guard send(sendMutex_);
+        clientFd_ = fd;
+    }
+    ioFd_ = fd;
+    splitter_ = FrameSplitter{};
+    int number;
+    {
+        std::lock_guard lock(mutex_);
+        connected_ = true;
+        number = ++connections_;
+        changed_.notify_all();
+    }
+    logLine("accept connection " + std::to_string(number));
+}
+
+void TestGameServer::readClient() {
+    std::uint8_t buffer[65536];
+    const ssize_t n = ::recv(ioFd_, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (n <= 0) {
+        logLine(n == 0 ? "client closed the connection" : "client connection failed");
+        dropClient(CloseKind::Close);
+        return;
+    }
+    splitter_.append(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
+    while (ioFd_ >= 0) {
+        auto frame = splitter_.next();
+        if (!frame)
+            break;
+        handleFrame(std::move(*frame));
+    }
+}
+
+void TestGameServer::dropClient(CloseKind kind) {
+    {
+        std::lock_guard send(sendMutex_);
+        if (clientFd_ >= 0) {
+            if (kind == CloseKind::Reset) {
+                linger hard{1, 0};
+                ::setsockopt(clientFd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            } else {
+                ::shutdown(clientFd_, SHUT_WR);
+            }
+            ::close(clientFd_);
+        }
+        clientFd_ = -1;
+    }
+    ioFd_ = -1;
+    splitter_ = FrameSplitter{};
+    {
+        std::lock_guard lock(mutex_);
+        connected_ = false;
+        changed_.notify_all();
+    }
+    logLine(kind == CloseKind::Reset ? "reset connection" : "closed connection");
+}
+
+void TestGameServer::handleFrame(Bytes raw) {
+    ReceivedFrame frame;
+    frame.raw = std::move(raw);
+    const std::span<const std::uint8_t> bytes(frame.raw);
+    try {
+        frame.header = decodeHeader(bytes);
+        lastReceived_.store(frame.header.sequence);
+        const auto body = bytes.subspan(kHeaderSize);
+        switch (frame.header.type) {
+            case static_cast<std::uint16_t>(FrameType::Generic): {
+                frame.body = decodeBody(body, frame.header.compression != 0,
+                                        frame.header.scrambling != 0, seed_.load());
+                frame.json.assign(frame.body.begin(), frame.body.end());
+                frame.rootKey = jsonRootKey(frame.json);
+                if (frame.rootKey.empty())
+                    frame.error = "body is no JSON object";
+                break;
+            }
+            case static_cast<std::uint16_t>(FrameType::CreateSessionRequest):
+                frame.body.assign(body.begin(), body.end());
+                frame.createSession = parseCreateSessionBody(body);
+                break;
+            case static_cast<std::uint16_t>(FrameType::ResumeRequest):
+                frame.body.assign(body.begin(), body.end());
+                frame.resume = parseResumeBody(body);
+                break;
+            default:
+                frame.body.assign(body.begin(), body.end());
+                break;
+        }
+    } catch (const CodecError& e) {
+        frame.error = e.what();
+        if (frame.raw.size() >= 2)
+            frame.header.size = getU16(bytes, 0);
+    }
+
+    std::string line = "recv " + describe(frame.header, frame.raw.size());
+    if (!frame.rootKey.empty())
+        line += " " + frame.rootKey;
+    if (frame.resume)
+        line += " session=" + std::to_string(frame.resume->sessionId);
+    if (!frame.error.empty())
+        line += " error: " + frame.error;
+    logLine(line);
+
+    bool silent;
+    std::function<void(const ReceivedFrame&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        frame.index = frames_.size();
+        frame.connection = connections_;
+        frames_.push_back(frame);
+        changed_.notify_all();
+        silent = silent_;
+        observer = observer_;
+    }
+    if (!silent && frame.error.empty())
+        answer(frame);
+    if (observer)
+        observer(frame);
+}
+
+void TestGameServer::answer(const ReceivedFrame& frame) {
+    const SessionScript script = session();
+    SendOptions plain;
+    plain.compress = false;
+    plain.scramble = false;
+    switch (frame.header.type) {
+        case static_cast<std::uint16_t>(FrameType::CreateSessionRequest): {
+            if (!script.answerCreate)
+                return;
+            const Bytes body =
+                createSessionAnswerBody(script.createResult, script.sessionId, script.token);
+            sendBuilt(
+                [&] {
+                    Bytes out =
+                        buildFrameLocked(static_cast<std::uint16_t>(FrameType::CreateSessionAnswer),
+                                         body, plain, false);
+                    if (script.createResult == 0) {
+                        std::uint32_t seed = 0;
+                        if (script.scrambling) {
+                            try {
+                                seed = tokenSeed(script.token);
+                            } catch (const CodecError&) {
+                                logLine("token has no seed; seed stays 0");
+                            }
+                        }
+                        seed_.store(seed);
+                    }
+                    return out;
+                },
+                {});
+            if (script.createResult == 0) {
+                for (const auto& json : script.afterCreate)
+                    sendJson(json);
+            }
+            return;
+        }
+        case static_cast<std::uint16_t>(FrameType::ResumeRequest): {
+            if (!script.answerResume)
+                return;
+            const Bytes body = resumeAnswerBody(script.resumeResult);
+            sendFrame(static_cast<std::uint16_t>(FrameType::ResumeAnswer), body, plain);
+            return;
+        }
+        case static_cast<std::uint16_t>(FrameType::PingRequest):
+            if (script.answerPings)
+                sendFrame(static_cast<std::uint16_t>(FrameType::PingAnswer), {}, plain);
+            return;
+        case static_cast<std::uint16_t>(FrameType::Generic):
+            answerRequest(frame);
+            return;
+        default:
+            return;
+    }
+}
+
+void TestGameServer::answerRequest(const ReceivedFrame& frame) {
+    std::optional<Reply> reply;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = scripts_.find(frame.rootKey);
+        if (it == scripts_.end() || it->second.replies.empty())
+            return;
+        RequestScript& script = it->second;
+        if (script.next < script.replies.size()) {
+            reply = script.replies[script.next++];
+        } else if (script.repeatLast) {
+            reply = script.replies.back();
+        }
+    }
+    if (reply)
+        applyReply(*reply);
+}
+
+void TestGameServer::applyReply(const Reply& reply) {
+    switch (reply.fault) {
+        case Fault::Silent:
+            return;
+        case Fault::Drop:
+            dropClient(CloseKind::Close);
+            return;
+        case Fault::Reset:
+            dropClient(CloseKind::Reset);
+            return;
+        default:
+            break;
+    }
+    bool closeAfter = false;
+    try {
+        std::lock_guard send(sendMutex_);
+        if (clientFd_ < 0)
+            return;
+        Bytes answerBytes;
+        if (reply.raw) {
+            answerBytes = *reply.raw;
+            logLine("send raw " + std::to_string(answerBytes.size()) + "B");
+        } else if (!reply.json.empty()) {
+            answerBytes =
+                buildFrameLocked(0,
+                                 std::span(reinterpret_cast<const std::uint8_t*>(reply.json.data()),
+                                           reply.json.size()),
+                                 reply.options, true);
+        }
+        if (reply.fault == Fault::CloseMidFrame) {
+            answerBytes.resize(std::max<std::size_t>(1, answerBytes.size() / 2));
+            writeLocked(answerBytes, reply.options.chunking);
+            closeAfter = true;
+        } else if (reply.fault == Fault::Truncate) {
+            if (!answerBytes.empty())
+                answerBytes.pop_back();
+            writeLocked(answerBytes, reply.options.chunking);
+        } else {
+            std::vector<Bytes> notes;
+            for (const auto& json : reply.notifications) {
+                notes.push_back(buildFrameLocked(
+                    0, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
+                    SendOptions{}, true));
+            }
+            if (reply.coalesce) {
+                for (const auto& note : notes)
+                    answerBytes.insert(answerBytes.end(), note.begin(), note.end());
+                writeLocked(answerBytes, reply.options.chunking);
+            } else {
+                if (!answerBytes.empty())
+                    writeLocked(answerBytes, reply.options.chunking);
+                for (const auto& note : notes)
+                    writeLocked(note, {});
+            }
+        }
+    } catch (const CodecError& e) {
+        logLine(std::string("cannot send the answer: ") + e.what());
+    }
+    if (closeAfter)
+        dropClient(CloseKind::Close);
+}
+
+// ---- sending (any thread) ----
+
+Bytes TestGameServer::buildFrameLocked(std::uint16_t type, std::span<const std::uint8_t> plainBody,
+                                       const SendOptions& options, bool codeBody) {
+    const bool compress = codeBody && options.compress;
+    const bool scrambleIt = codeBody && options.scramble;
+    const Bytes body = encodeBody(plainBody, compress, scrambleIt, seed_.load());
+    FrameHeader header;
+    header.compression = options.compressionFlag.value_or(compress ? 1 : 0);
+    header.scrambling = options.scramblingFlag.value_or(scrambleIt ? 1 : 0);
+    header.sequence = options.sequence ? *options.sequence : nextSequence_.fetch_add(1);
+    header.ackedSequence = options.ackedSequence.value_or(lastReceived_.load());
+    header.type = options.type.value_or(type);
+    Bytes frame = buildFrame(header, body);
+    if (options.sizeField) {
+        frame[0] = static_cast<std::uint8_t>(*options.sizeField & 0xFF);
+        frame[1] = static_cast<std::uint8_t>(*options.sizeField >> 8);
+    }
+    header.size = getU16(frame, 0);
+    std::string line = "send " + describe(header, frame.size());
+    if (header.type == 0) {
+        const std::string key = jsonRootKey(
+            std::string_view(reinterpret_cast<const char*>(plainBody.data()), plainBody.size()));
+        if (!key.empty())
+            line += " " + key;
+    } else if (header.type == static_cast<std::uint16_t>(FrameType::CreateSessionAnswer) ||
+               header.type == static_cast<std::uint16_t>(FrameType::ResumeAnswer)) {
+        if (!plainBody.empty())
+            line += " result=" + std::to_string(plainBody[0]);
+    }
+    logLine(line);
+    return frame;
+}
+
+bool TestGameServer::writeLocked(std::span<const std::uint8_t> bytes, const Chunking& chunking) {
+    if (clientFd_ < 0)
+        return false;
+    std::size_t offset = 0;
+    bool first = true;
+    for (std::size_t size : pieces(bytes.size(), chunking)) {
+        if (!first && chunking.pause.count() > 0)
+            std::this_thread::sleep_for(chunking.pause);
+        first = false;
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n =
+                ::send(clientFd_, bytes.data() + offset + done, size - done, MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        offset += size;
+    }
+    return true;
+}
+
+bool TestGameServer::sendBuilt(const std::function<Bytes()>& build, const Chunking& chunking) {
+    std::lock_guard send(sendMutex_);
+    if (clientFd_ < 0)
+        return false;
+    const Bytes bytes = build();
+    return writeLocked(bytes, chunking);
+}
+
+bool TestGameServer::sendJson(std::string_view json, const SendOptions& options) {
+    return sendFrame(0, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
+                     options);
+}
+
+bool TestGameServer::sendFrame(std::uint16_t type, std::span<const std::uint8_t> body,
+                               const SendOptions& options) {
+    return sendBuilt([&] { return buildFrameLocked(type, body, options, true); }, options.chunking);
+}
+
+bool TestGameServer::sendPing() {
+    SendOptions plain;
+    plain.compress = false;
+    plain.scramble = false;
+    return sendFrame(static_cast<std::uint16_t>(FrameType::PingRequest), {}, plain);
+}
+
+Bytes TestGameServer::jsonFrame(std::string_view json, const SendOptions& options) {
+    std::lock_guard send(sendMutex_);
+    return buildFrameLocked(
+        0, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()), options,
+        true);
+}
+
+bool TestGameServer::sendRaw(std::span<const std::uint8_t> bytes, const Chunking& chunking) {
+    std::lock_guard send(sendMutex_);
+    if (clientFd_ < 0)
+        return false;
+    logLine("send raw " + std::to_string(bytes.size()) + "B");
+    return writeLocked(bytes, chunking);
+}
+
+bool TestGameServer::sendCoalesced(const std::vector<Bytes>& frames, const Chunking& chunking) {
+    Bytes all;
+    for (const auto& frame : frames)
+        all.insert(all.end(), frame.begin(), frame.end());
+    return sendRaw(all, chunking);
+}
+
+void TestGameServer::closeClient() {
+    requestClose(CloseKind::Close);
+}
+
+void TestGameServer::resetClient() {
+    requestClose(CloseKind::Reset);
+}
+
+void TestGameServer::requestClose(CloseKind kind) {
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        if (ioFd_ >= 0)
+            dropClient(kind);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    if (!connected_ || !running_.load())
+        return;
+    closeRequest_ = kind;
+    wake();
+    changed_.wait_for(lock, std::chrono::seconds(5),
+                      [&] { return !connected_ || !running_.load(); });
+}
+
+// ---- observation ----
+
+std::vector<ReceivedFrame> TestGameServer::frames() const {
+    std::lock_guard lock(mutex_);
+    return frames_;
+}
+
+std::size_t TestGameServer::frameCount() const {
+    std::lock_guard lock(mutex_);
+    return frames_.size();
+}
+
+std::vector<ReceivedFrame> TestGameServer::requests(std::string_view rootKey) const {
+    std::lock_guard lock(mutex_);
+    std::vector<ReceivedFrame> out;
+    for (const auto& frame : frames_) {
+        if (frame.header.type == 0 && frame.rootKey == rootKey)
+            out.push_back(frame);
+    }
+    return out;
+}
+
+std::optional<ReceivedFrame> TestGameServer::waitForFrame(
+    const std::function<bool(const ReceivedFrame&)>& predicate, std::chrono::milliseconds timeout,
+    std::size_t from) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(mutex_);
+    std::size_t checked = from;
+    while (true) {
+        for (; checked < frames_.size(); ++checked) {
+            if (predicate(frames_[checked]))
+                return frames_[checked];
+        }
+        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) {
+            for (; checked < frames_.size(); ++checked) {
+                if (predicate(frames_[checked]))
+                    return frames_[checked];
+            }
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<ReceivedFrame> TestGameServer::waitForRequest(std::string_view rootKey,
+                                                            std::chrono::milliseconds timeout,
+                                                            std::size_t from) {
+    const std::string key(rootKey);
+    return waitForFrame(
+        [&](const ReceivedFrame& f) { return f.header.type == 0 && f.rootKey == key; }, timeout,
+        from);
+}
+
+std::optional<ReceivedFrame> TestGameServer::waitForType(std::uint16_t type,
+                                                         std::chrono::milliseconds timeout,
+                                                         std::size_t from) {
+    return waitForFrame([&](const ReceivedFrame& f) { return f.header.type == type; }, timeout,
+                        from);
+}
+
+bool TestGameServer::waitForConnections(int count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return connections_ >= count; });
+}
+
+bool TestGameServer::waitForDisconnect(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return !connected_; });
+}
+
+bool TestGameServer::clientConnected() const {
+    std::lock_guard lock(mutex_);
+    return connected_;
+}
+
+int TestGameServer::connectionCount() const {
+    std::lock_guard lock(mutex_);
+    return connections_;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,231 @@
+#pragma once
+// A scripted game server for tests: a real TCP peer on 127.0.0.1 that speaks the game's frame
+// protocol with its own codec (tests/support/frame_codec.h), records every frame it receives and
+// answers from a script. One client connection at a time; when it is gone the next one is
+// accepted, and the session (id, token, scrambling seed, sequence numbers, request queues)
+// carries over, so reconnects and resumes can be tested.
+//
+//     testsupport::TestGameServer server;
+//     server.onRequest("loginRequest", R"({"loginResponse":{"result":0}})");
+//     server.start();                        // ephemeral port: server.port()
+//     ... connect the client, let it create a session and log in ...
+//     auto login = server.waitForRequest("loginRequest", std::chrono::seconds(2));
+//     server.sendJson(R"({"userDataChanged":{}})");   // a notification, scrambled + compressed
+//     server.resetClient();                  // RST; the next connection is accepted
+//
+// All methods are thread-safe. The server's own thread reads, records and answers; sends from
+// the test's thread are written under the same send lock, so frames never interleave.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tests/support/frame_codec.h"
+
+namespace testsupport {
+
+// How bytes are cut into writes: sizes in order, the last one repeating until the bytes run out
+// ({1} writes byte by byte); empty = one write. The pause between writes lets the peer read each
+// piece on its own (the socket has Nagle's algorithm off).
+struct Chunking {
+    std::vector<std::size_t> sizes;
+    std::chrono::milliseconds pause{0};
+};
+
+// How one JSON frame is sent. Defaults: compressed, scrambled with the session's seed, the
+// server's next sequence number, the last sequence received as acked sequence, type 0. The
+// overrides build malformed frames: a header flag that lies about the body, a size field that
+// lies about the length, any type.
+struct SendOptions {
+    bool compress = true;
+    bool scramble = true;
+    std::optional<std::uint8_t> compressionFlag;
+    std::optional<std::uint8_t> scramblingFlag;
+    std::optional<std::uint16_t> sequence;
+    std::optional<std::uint16_t> ackedSequence;
+    std::optional<std::uint16_t> type;
+    std::optional<std::uint16_t> sizeField;
+    Chunking chunking;
+};
+
+// What the server does instead of (or while) answering.
+enum class Fault {
+    None,           // answer normally
+    Silent,         // send nothing
+    Drop,           // close the connection (FIN) instead of answering
+    Reset,          // reset the connection (RST, SO_LINGER 0) instead of answering
+    CloseMidFrame,  // send the first half of the answer frame, then close
+    Truncate,       // send the answer frame without its last byte, keep the connection open
+};
+
+// One scripted answer to a request.
+struct Reply {
+    std::string json;  // answer body, JSON text
+    Fault fault = Fault::None;
+    SendOptions options;
+    std::vector<std::string> notifications;  // JSON texts pushed right after the answer
+    bool coalesce = false;                   // answer and notifications in a single write
+    std::optional<Bytes> raw;                // bytes sent as they are instead of the answer frame
+};
+
+// Answers to the session frames.
+struct SessionScript {
+    std::uint8_t createResult = 0;
+    std::int32_t sessionId = 1001;
+    std::string token = "test-session-token";
+    std::uint8_t resumeResult = 0;
+    bool answerCreate = true;
+    bool answerResume = true;
+    bool answerPings = true;
+    bool scrambling = true;                // derive the seed from the token (else the seed stays 0)
+    std::vector<std::string> afterCreate;  // notifications pushed after a successful answer
+};
+
+struct ReceivedFrame {
+    std::size_t index = 0;  // position in frames()
+    int connection = 0;     // 1 for the first accepted connection, 2 for the next, ...
+    FrameHeader header;
+    Bytes raw;            // the whole frame as received
+    Bytes body;           // after unscrambling and inflating as the flags say
+    std::string json;     // body as text, for JSON frames
+    std::string rootKey;  // first root key of the JSON, empty if none
+    std::string error;    // why the frame could not be decoded; empty when it could
+    std::optional<CreateSessionFields> createSession;
+    std::optional<ResumeFields> resume;
+};
+
+class TestGameServer {
+  public:
+    TestGameServer();
+    explicit TestGameServer(SessionScript session);
+    ~TestGameServer();
+    TestGameServer(const TestGameServer&) = delete;
+    TestGameServer& operator=(const TestGameServer&) = delete;
+
+    // Listens on 127.0.0.1 (port 0 = ephemeral) and starts the server's thread.
+    // std::system_error when the port cannot be bound.
+    void start(std::uint16_t port = 0);
+    // Closes the client and the listener and joins the thread. Also done by the destructor.
+    void stop();
+    std::uint16_t port() const { return port_.load(); }
+
+    // Script. May be changed at any time; takes effect for the next frame handled.
+    void setSession(SessionScript session);
+    SessionScript session() const;
+    // Every request with this root key gets this answer.
+    void onRequest(const std::string& rootKey, std::string answerJson);
+    // Requests with this root key get the replies in order; the last repeats when repeatLast,
+    // otherwise later requests get no answer.
+    void onRequest(const std::string& rootKey, std::vector<Reply> replies, bool repeatLast = true);
+    // Silent: records everything, answers nothing (session frames, pings, requests).
+    void setSilent(bool silent);
+    void setAnswerPings(bool answer);
+
+    // Direct sends to the connected client. False when no client is connected or the write failed.
+    bool sendJson(std::string_view json, const SendOptions& options = {});
+    bool sendRaw(std::span<const std::uint8_t> bytes, const Chunking& chunking = {});
+    // Several ready frames in one write.
+    bool sendCoalesced(const std::vector<Bytes>& frames, const Chunking& chunking = {});
+    // A frame of any type with the given body (coded as the options say).
+    bool sendFrame(std::uint16_t type, std::span<const std::uint8_t> body,
+                   const SendOptions& options);
+    bool sendPing();
+    // Builds a JSON frame as sendJson would, taking a sequence number, without sending it.
+    Bytes jsonFrame(std::string_view json, const SendOptions& options = {});
+
+    // Ends the current connection and returns once it is gone: FIN, or RST (SO_LINGER 0).
+    void closeClient();
+    void resetClient();
+
+    // Observation.
+    std::vector<ReceivedFrame> frames() const;
+    std::size_t frameCount() const;
+    std::vector<ReceivedFrame> requests(std::string_view rootKey) const;
+    // The first recorded frame at position >= from that satisfies the predicate, waiting up to
+    // the time-out for it to arrive.
+    std::optional<ReceivedFrame> waitForFrame(
+        const std::function<bool(const ReceivedFrame&)>& predicate,
+        std::chrono::milliseconds timeout, std::size_t from = 0);
+    std::optional<ReceivedFrame> waitForRequest(std::string_view rootKey,
+                                                std::chrono::milliseconds timeout,
+                                                std::size_t from = 0);
+    std::optional<ReceivedFrame> waitForType(std::uint16_t type, std::chrono::milliseconds timeout,
+                                             std::size_t from = 0);
+    // Waits until the given number of connections has been accepted so far.
+    bool waitForConnections(int count, std::chrono::milliseconds timeout);
+    // Waits until no client is connected.
+    bool waitForDisconnect(std::chrono::milliseconds timeout);
+    bool clientConnected() const;
+    int connectionCount() const;
+    // The scrambling seed in use (0 until a create-session answer with result 0 went out).
+    std::uint32_t seed() const { return seed_.load(); }
+
+    // One short line per frame received and sent (never a token or a JSON body).
+    // Default: the engine log at debug level. Called on the sending or the server's thread.
+    void setFrameLog(std::function<void(std::string_view)> log);
+    // Called on the server's thread after each received frame has been recorded and answered.
+    void setFrameObserver(std::function<void(const ReceivedFrame&)> observer);
+
+  private:
+    struct RequestScript {
+        std::vector<Reply> replies;
+        std::size_t next = 0;
+        bool repeatLast = true;
+    };
+    enum class CloseKind { None, Close, Reset };
+
+    void run();
+    void acceptClient();
+    void readClient();
+    void handleFrame(Bytes frame);
+    void answer(const ReceivedFrame& frame);
+    void answerRequest(const ReceivedFrame& frame);
+    void applyReply(const Reply& reply);
+    void dropClient(CloseKind kind);  // server thread only
+    void requestClose(CloseKind kind);
+    void wake();
+    bool writeLocked(std::span<const std::uint8_t> bytes, const Chunking& chunking);
+    Bytes buildFrameLocked(std::uint16_t type, std::span<const std::uint8_t> plainBody,
+                           const SendOptions& options, bool codeBody);
+    bool sendBuilt(const std::function<Bytes()>& build, const Chunking& chunking);
+    void logLine(const std::string& line);
+
+    // Script and records, guarded by mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    SessionScript session_;
+    std::map<std::string, RequestScript, std::less<>> scripts_;
+    bool silent_ = false;
+    std::vector<ReceivedFrame> frames_;
+    bool connected_ = false;
+    int connections_ = 0;
+    CloseKind closeRequest_ = CloseKind::None;
+    std::function<void(std::string_view)> frameLog_;
+    std::function<void(const ReceivedFrame&)> observer_;
+
+    // The client socket; written and closed only under sendMutex_.
+    std::mutex sendMutex_;
+    int clientFd_ = -1;
+
+    int ioFd_ = -1;  // the client socket as the server thread sees it
+    int listenFd_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::atomic<bool> running_{false};
+    std::atomic<std::uint16_t> port_{0};
+    std::atomic<std::uint32_t> seed_{0};
+    std::atomic<std::uint16_t> nextSequence_{1};
+    std::atomic<std::uint16_t> lastReceived_{0};
+    FrameSplitter splitter_;  // server thread only
+    std::thread thread_;
+};
+
+}  // namespace testsupport
