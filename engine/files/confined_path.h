@@ -1,0 +1,18 @@
+#pragma once
+// Paths confined to a folder: a name given by a caller (or read from a file) may only name
+// something inside the folder, never leave it by "..", an absolute path or a symbolic link.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine::files {
+
+// The full path of name inside folder, or empty when name is empty, absolute, has a ".."
+// part, or resolves (through links) to a place outside the folder.
+std::optional<std::filesystem::path> ConfinedPath(const std::filesystem::path& folder,
+                                                  const std::string& name);
+
+// True when path (resolved through links) lies inside folder (resolved likewise).
+bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& path);
+
+}  // namespace engine::files

@@ -1,0 +1,70 @@
+#include "engine/platform/application.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/log.h"
+
+namespace engine::platform {
+
+bool IsSafeHttpsUrl(const std::string& url) {
+    const std::string scheme = "https://";
+    if (url.size() <= scheme.size() || url.size() > 2048)
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        char c = url[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != scheme[i])
+            return false;
+    }
+    for (char c : url) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f || c == '"' || c == '\\' || c == '<' || c == '>' || c == '`')
+            return false;
+    }
+    char first = url[scheme.size()];
+    return first != '/' && first != '@' && first != ':';
+}
+
+std::string ResolvePersistentDataPath(const PlatformConfig& config) {
+    if (!config.persistentDataPath.empty())
+        return config.persistentDataPath;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/korvelin";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/.local/share/korvelin";
+    }
+    return "./korvelin-data";
+}
+
+Application::Application(const PlatformConfig& config)
+    : allowed_(config.allowedUrls),
+      dataPath_(ResolvePersistentDataPath(config)),
+      reachability_(config.reachability) {}
+
+bool Application::OpenURL(const std::string& url) {
+    if (!IsSafeHttpsUrl(url)) {
+        Log::warning("OpenURL refused: not a plain https address");
+        return false;
+    }
+    if (std::find(allowed_.begin(), allowed_.end(), url) == allowed_.end()) {
+        Log::warning("OpenURL refused: address is not in the configured pages");
+        return false;
+    }
+    opened_.push_back(url);
+    Log::info("OpenURL: " + url);
+    return true;
+}
+
+void Application::Quit() {
+    quitRequested_ = true;
+    Log::info("Application quit requested");
+}
+
+void Application::SetKeepScreenAwake(bool awake) {
+    keepAwake_ = awake;
+}
+
+}  // namespace engine::platform

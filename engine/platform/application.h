@@ -1,0 +1,47 @@
+#pragma once
+// Application services: open a web page, quit, keep the screen awake, the persistent data
+// folder, network reachability. Headless: pages are logged and remembered, quit raises a flag
+// the main loop reads.
+#include <string>
+#include <vector>
+
+#include "engine/platform/platform_config.h"
+
+namespace engine::platform {
+
+// True for an absolute https address without white space or control characters.
+bool IsSafeHttpsUrl(const std::string& url);
+
+class Application {
+  public:
+    explicit Application(const PlatformConfig& config);
+    virtual ~Application() = default;
+
+    // Opens the page in the browser. Refused (false, warning logged) unless it is a safe https
+    // address listed in the configuration.
+    virtual bool OpenURL(const std::string& url);
+    // Asks the main loop to end after the current frame.
+    virtual void Quit();
+    bool quitRequested() const { return quitRequested_; }
+    // Keeps the screen from sleeping (true) or lets the system decide again.
+    virtual void SetKeepScreenAwake(bool awake);
+    bool keepScreenAwake() const { return keepAwake_; }
+    NetworkReachability internetReachability() const { return reachability_; }
+    void setInternetReachability(NetworkReachability r) { reachability_ = r; }
+    const std::string& persistentDataPath() const { return dataPath_; }
+    // Pages opened so far (headless record, for tests).
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+
+  private:
+    std::vector<std::string> allowed_;
+    std::vector<std::string> opened_;
+    std::string dataPath_;
+    NetworkReachability reachability_;
+    bool quitRequested_ = false;
+    bool keepAwake_ = false;
+};
+
+// The data folder a configuration names (see PlatformConfig::persistentDataPath).
+std::string ResolvePersistentDataPath(const PlatformConfig& config);
+
+}  // namespace engine::platform
