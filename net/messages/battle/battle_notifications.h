@@ -1,0 +1,71 @@
+#pragma once
+// The battle side's unprompted server messages: a training finished, an attack ended, the attack
+// on the player's own base finished, an attack started. Notifications carry no result and no
+// error text, only their own data.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/kmessage.h"
+#include "net/messages/json_reader.h"
+#include "net/messages/shared_records.h"
+
+namespace KorvelinGameComm::protocol::messages::generic::notification {
+
+// "trainingFinishedNotify": a training for a ship has finished.
+class KTrainingFinishedNotify : public KMessage {
+  public:
+    explicit KTrainingFinishedNotify(const JsonValue& json);
+
+    const std::optional<std::string> ArmyUniqueId;
+    const std::optional<std::string> ShipUniqueId;
+};
+
+namespace KEndAttackNotifyJsonTypes {
+
+// Units of one kind lost in the attack.
+struct DestroyedUnit {
+    explicit DestroyedUnit(const JsonValue& json);
+
+    // Kind of unit.
+    const std::int32_t UnitId;
+    const std::int32_t UnitCount;
+};
+
+}  // namespace KEndAttackNotifyJsonTypes
+
+// "endAttackNotify": an attack has ended.
+class KEndAttackNotify : public KMessage {
+  public:
+    explicit KEndAttackNotify(const JsonValue& json);
+
+    const std::int32_t StarCount;
+    // Cups won or lost.
+    const std::int32_t CupCount;
+    const bool IsWin;
+    // Resources taken; null when the key is absent.
+    const std::optional<std::vector<getdatabase::KGetKorvelinDatabaseResponseJsonTypes::Material>>
+        Resources;
+    // Units lost; null when the key is absent.
+    const std::optional<std::vector<KEndAttackNotifyJsonTypes::DestroyedUnit>> DestroyedUnits;
+};
+
+// "attackFinishedNotify": the attack on the player's own base has ended. It has no fields; the
+// value under its root key is not read.
+class KAttackFinishedNotify : public KMessage {
+  public:
+    explicit KAttackFinishedNotify(const JsonValue& json);
+};
+
+// "startAttackNotify": an attack's window, sent unprompted.
+class KStartAttackNotify : public KMessage {
+  public:
+    explicit KStartAttackNotify(const JsonValue& json);
+
+    // Unix seconds.
+    const std::uint64_t StartTime;
+    const std::uint64_t EndTime;
+};
+
+}  // namespace KorvelinGameComm::protocol::messages::generic::notification
