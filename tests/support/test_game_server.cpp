@@ -346,9 +346,7 @@ void TestGameServer::handleFrame(Bytes raw) {
 
 void TestGameServer::answer(const ReceivedFrame& frame) {
     const SessionScript script = session();
-    SendOptions plain;
-    plain.compress = false;
-    plain.scramble = false;
+    const SendOptions plain = SendOptions::plain();
     switch (frame.header.type) {
         case static_cast<std::uint16_t>(FrameType::CreateSessionRequest): {
             if (!script.answerCreate)
@@ -557,10 +555,7 @@ bool TestGameServer::sendFrame(std::uint16_t type, std::span<const std::uint8_t>
 }
 
 bool TestGameServer::sendPing() {
-    SendOptions plain;
-    plain.compress = false;
-    plain.scramble = false;
-    return sendFrame(static_cast<std::uint16_t>(FrameType::PingRequest), {}, plain);
+    return sendFrame(static_cast<std::uint16_t>(FrameType::PingRequest), {}, SendOptions::plain());
 }
 
 Bytes TestGameServer::jsonFrame(std::string_view json, const SendOptions& options) {

@@ -54,6 +54,13 @@ struct SendOptions {
     std::optional<std::uint16_t> type;
     std::optional<std::uint16_t> sizeField;
     Chunking chunking;
+
+    static SendOptions plain() {
+        SendOptions options;
+        options.compress = false;
+        options.scramble = false;
+        return options;
+    }
 };
 
 // What the server does instead of (or while) answering.
@@ -74,6 +81,18 @@ struct Reply {
     std::vector<std::string> notifications;  // JSON texts pushed right after the answer
     bool coalesce = false;                   // answer and notifications in a single write
     std::optional<Bytes> raw;                // bytes sent as they are instead of the answer frame
+
+    static Reply answer(std::string json) {
+        Reply reply;
+        reply.json = std::move(json);
+        return reply;
+    }
+    static Reply failing(Fault fault, std::string json = {}) {
+        Reply reply;
+        reply.fault = fault;
+        reply.json = std::move(json);
+        return reply;
+    }
 };
 
 // Answers to the session frames.

@@ -1,0 +1,397 @@
+// The test game server over a real loopback socket, driven by a bare socket client that uses
+// only the server's own codec: session answers, scripted answers, chunked and coalesced writes,
+// closes and resets, and a session that outlives its connection.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "tests/support/test_game_server.h"
+
+namespace ts = testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kWait = 2000ms;
+
+// What a read ended with.
+enum class End { Data, Closed, Reset, Timeout };
+
+class RawClient {
+  public:
+    explicit RawClient(std::uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~RawClient() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return connected_; }
+
+    void send(const ts::Bytes& bytes) {
+        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+
+    // One read of whatever has arrived (waits up to the time-out for something).
+    End readOnce(ts::Bytes& into, std::chrono::milliseconds timeout = kWait) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, int(timeout.count())) <= 0)
+            return End::Timeout;
+        std::uint8_t buffer[65536];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n == 0)
+            return End::Closed;
+        if (n < 0)
+            return errno == ECONNRESET ? End::Reset : End::Closed;
+        into.insert(into.end(), buffer, buffer + n);
+        ++reads_;
+        return End::Data;
+    }
+
+    // Reads until a whole frame is there.
+    std::optional<ts::Bytes> readFrame() {
+        while (true) {
+            if (auto frame = splitter_.next())
+                return frame;
+            ts::Bytes chunk;
+            if (readOnce(chunk) != End::Data)
+                return std::nullopt;
+            splitter_.append(chunk);
+        }
+    }
+
+    // Reads until the peer ends the connection; tells how, and keeps what came before.
+    End readToEnd(ts::Bytes& into) {
+        while (true) {
+            const End end = readOnce(into);
+            if (end != End::Data)
+                return end;
+        }
+    }
+
+    // Sends the create-session request and reads the answer; gives the seed of the token.
+    std::uint32_t createSession(std::uint16_t sequence = 1) {
+        send(ts::buildFrame({0, 0, 0, sequence, 0, 1}, ts::fromHex("00000000 02000000 0100 0100")));
+        auto answer = readFrame();
+        EXPECT_TRUE(answer);
+        if (!answer)
+            return 0;
+        const auto body = std::span(*answer).subspan(ts::kHeaderSize);
+        EXPECT_EQ(ts::decodeHeader(*answer).type, 2);
+        const std::size_t length = ts::getU16(body, 5);
+        return ts::tokenSeed(std::string(reinterpret_cast<const char*>(body.data() + 7), length));
+    }
+
+    void sendJson(const std::string& json, std::uint32_t seed, std::uint16_t sequence) {
+        const ts::Bytes plain(json.begin(), json.end());
+        send(ts::buildFrame({0, 1, 1, sequence, 0, 0}, ts::encodeBody(plain, true, true, seed)));
+    }
+
+    // Reads one frame and decodes its JSON body.
+    std::string readJson(std::uint32_t seed) {
+        auto frame = readFrame();
+        if (!frame)
+            return "<nothing>";
+        const auto header = ts::decodeHeader(*frame);
+        const auto body = ts::decodeBody(std::span(*frame).subspan(ts::kHeaderSize),
+                                         header.compression != 0, header.scrambling != 0, seed);
+        return std::string(body.begin(), body.end());
+    }
+
+    int reads() const { return reads_; }
+
+  private:
+    int fd_ = -1;
+    bool connected_ = false;
+    int reads_ = 0;
+    ts::FrameSplitter splitter_;
+};
+
+class TestServerLoopback : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ts::SessionScript session;
+        session.sessionId = 4711;
+        session.token = "loopback-token";
+        server.setSession(session);
+        server.start();
+        ASSERT_NE(server.port(), 0);
+    }
+
+    ts::TestGameServer server;
+};
+
+TEST_F(TestServerLoopback, SessionAnswerAndScrambledCompressedExchange) {
+    server.onRequest("loginRequest", R"({"loginResponse":{"result":0}})");
+    RawClient client(server.port());
+    ASSERT_TRUE(client.connected());
+
+    client.send(ts::buildFrame({0, 0, 0, 1, 0, 1}, ts::fromHex("00000000 02000000 0100 0100")));
+    auto answer = client.readFrame();
+    ASSERT_TRUE(answer);
+    const auto header = ts::decodeHeader(*answer);
+    EXPECT_EQ(header.type, 2);
+    EXPECT_EQ(header.compression, 0);
+    EXPECT_EQ(header.scrambling, 0);
+    EXPECT_EQ(header.ackedSequence, 1);
+    EXPECT_EQ(ts::toHex(std::span(*answer).subspan(ts::kHeaderSize)),
+              "00"
+              "67120000"
+              "0e00" +
+                  ts::toHex(ts::Bytes{'l', 'o', 'o', 'p', 'b', 'a', 'c', 'k', '-', 't', 'o', 'k',
+                                      'e', 'n'}));
+    const std::uint32_t seed = ts::tokenSeed("loopback-token");
+    EXPECT_EQ(server.seed(), seed);
+
+    client.sendJson(R"({"loginRequest":{"mail":"m@x"}})", seed, 2);
+    EXPECT_EQ(client.readJson(seed), R"({"loginResponse":{"result":0}})");
+
+    auto login = server.waitForRequest("loginRequest", kWait);
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->header.compression, 1);
+    EXPECT_EQ(login->header.scrambling, 1);
+    EXPECT_EQ(login->header.sequence, 2);
+    EXPECT_EQ(login->json, R"({"loginRequest":{"mail":"m@x"}})");
+    EXPECT_EQ(login->connection, 1);
+    const auto all = server.frames();
+    ASSERT_EQ(all.size(), 2u);
+    ASSERT_TRUE(all[0].createSession);
+    EXPECT_EQ(all[0].createSession->protocol, 2);
+}
+
+TEST_F(TestServerLoopback, PingsAreAnsweredUnlessSwitchedOff) {
+    server.onRequest("echoRequest", R"({"echoResponse":{}})");
+    RawClient client(server.port());
+    const std::uint32_t seed = client.createSession();
+    client.send(ts::buildFrame({0, 0, 0, 2, 0, 4}, {}));
+    auto pong = client.readFrame();
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(ts::decodeHeader(*pong).type, 5);
+    EXPECT_EQ(ts::decodeHeader(*pong).ackedSequence, 2);
+
+    server.setAnswerPings(false);
+    client.send(ts::buildFrame({0, 0, 0, 3, 0, 4}, {}));
+    client.sendJson(R"({"echoRequest":{}})", seed, 4);
+    // The next frame is the answer to the request: the ping went unanswered.
+    EXPECT_EQ(client.readJson(seed), R"({"echoResponse":{}})");
+
+    ASSERT_TRUE(server.sendPing());
+    auto ping = client.readFrame();
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ts::decodeHeader(*ping).type, 4);
+}
+
+TEST_F(TestServerLoopback, AnswersComeInOrderAndTheLastRepeatsOrNot) {
+    std::vector<ts::Reply> replies(2);
+    replies[0].json = R"({"aResponse":{"n":1}})";
+    replies[1].json = R"({"aResponse":{"n":2}})";
+    server.onRequest("aRequest", replies, true);
+    server.onRequest("bRequest", {ts::Reply::answer(R"({"bResponse":{}})")}, false);
+    RawClient client(server.port());
+    const std::uint32_t seed = client.createSession();
+    std::uint16_t seq = 2;
+    for (const char* expected :
+         {R"({"aResponse":{"n":1}})", R"({"aResponse":{"n":2}})", R"({"aResponse":{"n":2}})"}) {
+        client.sendJson(R"({"aRequest":{}})", seed, seq++);
+        EXPECT_EQ(client.readJson(seed), expected);
+    }
+    client.sendJson(R"({"bRequest":{}})", seed, seq++);
+    EXPECT_EQ(client.readJson(seed), R"({"bResponse":{}})");
+    client.sendJson(R"({"bRequest":{}})", seed, seq++);
+    client.sendJson(R"({"aRequest":{}})", seed, seq++);
+    // The second bRequest got nothing, so the next frame answers the aRequest.
+    EXPECT_EQ(client.readJson(seed), R"({"aResponse":{"n":2}})");
+    EXPECT_EQ(server.requests("bRequest").size(), 2u);
+}
+
+TEST_F(TestServerLoopback, NotificationsFollowTheAnswerSeparatelyOrInOneWrite) {
+    for (bool coalesce : {false, true}) {
+        ts::Reply reply = ts::Reply::answer(R"({"xResponse":{}})");
+        reply.notifications = {R"({"noteOne":{}})", R"({"noteTwo":{}})"};
+        reply.coalesce = coalesce;
+        server.onRequest("xRequest", {reply});
+        RawClient client(server.port());
+        const std::uint32_t seed = client.createSession();
+        client.sendJson(R"({"xRequest":{}})", seed, 2);
+        if (coalesce) {
+            // All three frames arrive from one write: the first read holds them all.
+            ts::Bytes chunk;
+            ASSERT_EQ(client.readOnce(chunk), End::Data);
+            ts::FrameSplitter splitter;
+            splitter.append(chunk);
+            int frames = 0;
+            while (splitter.next())
+                ++frames;
+            EXPECT_EQ(frames, 3);
+            EXPECT_EQ(splitter.buffered(), 0u);
+        } else {
+            EXPECT_EQ(client.readJson(seed), R"({"xResponse":{}})");
+            EXPECT_EQ(client.readJson(seed), R"({"noteOne":{}})");
+            EXPECT_EQ(client.readJson(seed), R"({"noteTwo":{}})");
+        }
+        server.closeClient();
+    }
+}
+
+TEST_F(TestServerLoopback, ChunkedWritesArriveInPiecesAndCoalescedFramesInOne) {
+    RawClient client(server.port());
+    const std::uint32_t seed = client.createSession();
+    ts::SendOptions options;
+    options.chunking = {{3, 20}, 20ms};
+    std::thread sender([&] {
+        EXPECT_TRUE(server.sendJson(R"({"pieceNotification":{"v":"0123456789"}})", options));
+    });
+    EXPECT_EQ(client.readJson(seed), R"({"pieceNotification":{"v":"0123456789"}})");
+    sender.join();
+    EXPECT_GE(client.reads(), 3);  // the session answer plus at least two pieces
+
+    const ts::Bytes first = server.jsonFrame(R"({"one":{}})");
+    const ts::Bytes second = server.jsonFrame(R"({"two":{}})", ts::SendOptions::plain());
+    ASSERT_TRUE(server.sendCoalesced({first, second}));
+    ts::Bytes chunk;
+    ASSERT_EQ(client.readOnce(chunk), End::Data);
+    ts::Bytes both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(chunk, both);
+    EXPECT_EQ(ts::decodeHeader(second).sequence, ts::decodeHeader(first).sequence + 1);
+}
+
+TEST_F(TestServerLoopback, FaultsEndTheConnectionTheWayTheyShould) {
+    struct Case {
+        const char* name;
+        ts::Fault fault;
+        End end;
+        bool someBytes;  // part of the answer arrives before the end
+    };
+    const Case cases[] = {
+        {"drop", ts::Fault::Drop, End::Closed, false},
+        {"reset", ts::Fault::Reset, End::Reset, false},
+        {"close mid-frame", ts::Fault::CloseMidFrame, End::Closed, true},
+    };
+    int connections = 0;
+    for (const auto& c : cases) {
+        const ts::Reply reply =
+            ts::Reply::failing(c.fault, R"({"faultResponse":{"padding":"0123456789abcdef"}})");
+        server.onRequest("faultRequest", {reply});
+        RawClient client(server.port());
+        ASSERT_TRUE(server.waitForConnections(++connections, kWait));
+        const std::uint32_t seed = client.createSession();
+        client.sendJson(R"({"faultRequest":{}})", seed, 2);
+        ts::Bytes got;
+        EXPECT_EQ(client.readToEnd(got), c.end) << c.name;
+        EXPECT_EQ(!got.empty(), c.someBytes) << c.name;
+        if (c.someBytes) {
+            EXPECT_LT(got.size(), std::size_t(ts::getU16(got, 0)) + 2) << c.name;
+        }
+        EXPECT_TRUE(server.waitForDisconnect(kWait)) << c.name;
+    }
+}
+
+TEST_F(TestServerLoopback, TruncatedAndSilentAnswersKeepTheConnection) {
+    server.onRequest("tRequest", {ts::Reply::failing(ts::Fault::Truncate, R"({"tResponse":{}})")});
+    server.onRequest("sRequest", {ts::Reply::failing(ts::Fault::Silent)});
+    RawClient client(server.port());
+    const std::uint32_t seed = client.createSession();
+    client.sendJson(R"({"sRequest":{}})", seed, 2);
+    client.sendJson(R"({"tRequest":{}})", seed, 3);
+    ts::Bytes got;
+    EXPECT_EQ(client.readOnce(got), End::Data);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got.size(), std::size_t(ts::getU16(got, 0)) + 1);  // one byte short
+    EXPECT_EQ(client.readOnce(got, 50ms), End::Timeout);
+    EXPECT_TRUE(server.clientConnected());
+}
+
+TEST_F(TestServerLoopback, CloseAndResetFromTheTestAndTheSessionCarriesOver) {
+    {
+        RawClient client(server.port());
+        client.createSession();
+        ASSERT_TRUE(server.waitForConnections(1, kWait));
+        server.resetClient();
+        EXPECT_FALSE(server.clientConnected());
+        ts::Bytes got;
+        EXPECT_EQ(client.readToEnd(got), End::Reset);
+    }
+    ts::SessionScript session = server.session();
+    session.resumeResult = 0;
+    session.token = "a-newer-token";  // only a new create-session answer would use it
+    server.setSession(session);
+    {
+        RawClient client(server.port());
+        ts::Bytes resume = ts::fromHex("6712 0000 0e00");
+        const std::string token = "loopback-token";
+        resume.insert(resume.end(), token.begin(), token.end());
+        client.send(ts::buildFrame({0, 0, 0, 0, 1, 7}, resume));
+        auto answer = client.readFrame();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(ts::decodeHeader(*answer).type, 8);
+        EXPECT_EQ(ts::toHex(std::span(*answer).subspan(ts::kHeaderSize)), "00");
+        EXPECT_EQ(server.seed(), ts::tokenSeed("loopback-token"));
+
+        auto recorded = server.waitForType(7, kWait);
+        ASSERT_TRUE(recorded && recorded->resume);
+        EXPECT_EQ(recorded->connection, 2);
+        EXPECT_EQ(recorded->resume->sessionId, 4711);
+        EXPECT_EQ(recorded->resume->token, token);
+
+        server.closeClient();
+        ts::Bytes got;
+        EXPECT_EQ(client.readToEnd(got), End::Closed);
+    }
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+TEST_F(TestServerLoopback, UndecodableFramesAreRecordedAndNotAnswered) {
+    server.onRequest("okRequest", R"({"okResponse":{}})");
+    RawClient client(server.port());
+    const std::uint32_t seed = client.createSession();
+    client.send(
+        ts::buildFrame({0, 1, 0, 2, 0, 0}, ts::fromHex("deadbeef")));  // flagged compressed, is not
+    client.send(ts::fromHex("0300 0000 00"));                          // size below 8
+    client.sendJson(R"({"okRequest":{}})", seed, 3);
+    EXPECT_EQ(client.readJson(seed), R"({"okResponse":{}})");
+    const auto all = server.frames();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_FALSE(all[1].error.empty());
+    EXPECT_EQ(all[1].header.compression, 1);
+    EXPECT_FALSE(all[2].error.empty());
+    EXPECT_EQ(all[2].raw.size(), 5u);
+    EXPECT_TRUE(all[3].error.empty());
+}
+
+TEST_F(TestServerLoopback, SilentServerRecordsButAnswersNothing) {
+    server.setSilent(true);
+    RawClient client(server.port());
+    client.send(ts::buildFrame({0, 0, 0, 1, 0, 1}, ts::fromHex("00000000 02000000 0100 0100")));
+    client.send(ts::buildFrame({0, 0, 0, 2, 0, 4}, {}));
+    ASSERT_TRUE(server.waitForType(4, kWait));
+    ts::Bytes got;
+    EXPECT_EQ(client.readOnce(got, 50ms), End::Timeout);
+    EXPECT_EQ(server.seed(), 0u);
+}
+
+TEST_F(TestServerLoopback, WaitingForAFrameThatNeverComesTimesOut) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(server.waitForRequest("neverRequest", 30ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+    EXPECT_FALSE(server.sendJson(R"({"x":{}})"));  // no client yet
+}
+
+}  // namespace
