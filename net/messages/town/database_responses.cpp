@@ -1,0 +1,48 @@
+#include "net/messages/town/database_responses.h"
+
+namespace KorvelinGameComm::protocol::messages::generic::getdatabase {
+
+namespace KGetKorvelinDatabaseResponseJsonTypes {
+
+TileSize::TileSize(const JsonValue& json) : X(json.readInt("x")), Z(json.readInt("z")) {}
+
+Info::Info(const JsonValue& json)
+    : LangID(json.readInt("langID")),
+      KInfo(json.readString("info")),
+      Desc(json.readString("desc")) {}
+
+MaxCount::MaxCount(const JsonValue& json)
+    : THLvl(json.readInt("tHLvl")), BuildCount(json.readInt("buildCount")) {}
+
+BuildingDef::BuildingDef(const JsonValue& json)
+    : Model(json.readInt("model")),
+      Lvl(json.readInt("lvl")),
+      HitPoint(json.readInt("hitPoint")),
+      BuildTime(json.readInt("buildTime")),
+      THLvlReq(json.readInt("tHLvlReq")),
+      TQMax(json.readInt("tQMax")),
+      TroopCap(json.readInt("troopCap")),
+      BuildPrice(json.readList<Material>("buildPrice")),
+      Capacity(json.readList<Material>("capacity")),
+      Production(json.readList<Material>("production")) {}
+
+Building::Building(const JsonValue& json)
+    : ID(json.readInt("id")),
+      Name(json.readString("name")),
+      Category(json.readString("category")),
+      TileSize(json.readRecord<KGetKorvelinDatabaseResponseJsonTypes::TileSize>("tileSize")),
+      Info(json.readRecord<KGetKorvelinDatabaseResponseJsonTypes::Info>("info")),
+      BuildingDef(json.readList<KGetKorvelinDatabaseResponseJsonTypes::BuildingDef>("buildingDef")),
+      MaxCount(json.readList<KGetKorvelinDatabaseResponseJsonTypes::MaxCount>("maxCount")) {}
+
+}  // namespace KGetKorvelinDatabaseResponseJsonTypes
+
+KGetKorvelinDatabaseResponse::KGetKorvelinDatabaseResponse(const JsonValue& json)
+    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getKorvelinDatabaseResponse, json),
+      Buildings(json.readIntList("buildings")) {}
+
+KGetKorvelinBuildingByIDResponse::KGetKorvelinBuildingByIDResponse(const JsonValue& json)
+    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getKorvelinBuildingByIDResponse, json),
+      Building(json.readRecord<KGetKorvelinDatabaseResponseJsonTypes::Building>("building")) {}
+
+}  // namespace KorvelinGameComm::protocol::messages::generic::getdatabase

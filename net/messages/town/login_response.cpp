@@ -1,0 +1,13 @@
+#include "net/messages/town/login_response.h"
+
+namespace KorvelinGameComm::protocol::messages::generic::login {
+
+KLoginResponse::KLoginResponse(const JsonValue& json)
+    : KResponseMessage(KResponseMessageTypes::eMessageTypes::loginResponse, json),
+      Nickname(json.readString("nickname")),
+      Email(json.readString("email")),
+      Password(json.readString("password")),
+      AttackEndTime(json.readTime("attackEndTime")),
+      TutorialInProgress(json.readBool("tutorialInProgress")) {}
+
+}  // namespace KorvelinGameComm::protocol::messages::generic::login

@@ -1,0 +1,23 @@
+#include "net/messages/town/ranked_users_response.h"
+
+namespace KorvelinGameComm::protocol::messages::generic::getusermap {
+
+namespace KGetRankedUsersResponseJsonTypes {
+
+UserData::UserData(const JsonValue& json)
+    : UserID(json.readLong("userID")),
+      Rank(json.readInt("rank")),
+      NickName(json.readString("nickName")),
+      Level(json.readInt("level")),
+      CupCount(json.readInt("cupCount")),
+      CountryID(json.readString("countryId")) {}
+
+}  // namespace KGetRankedUsersResponseJsonTypes
+
+KGetRankedUsersResponse::KGetRankedUsersResponse(const JsonValue& json)
+    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getRankedUsersResponse, json),
+      From(json.readInt("from")),
+      To(json.readInt("to")),
+      Users(json.readList<KGetRankedUsersResponseJsonTypes::UserData>("users")) {}
+
+}  // namespace KorvelinGameComm::protocol::messages::generic::getusermap

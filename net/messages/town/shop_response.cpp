@@ -1,0 +1,34 @@
+#include "net/messages/town/shop_response.h"
+
+namespace KorvelinGameComm::protocol::messages::generic::getshop {
+
+namespace KGetShopResponseJsonTypes {
+
+Building::Building(const JsonValue& json)
+    : CanBuild(json.readBool("canBuild")),
+      ID(json.readInt("id")),
+      Name(json.readString("name")),
+      Description(json.readString("description")),
+      CurrentCount(json.readInt("currentCount")),
+      MaxCount(json.readInt("maxCount")),
+      Level(json.readInt("level")),
+      BuildPrice(json.readList<getdatabase::KGetKorvelinDatabaseResponseJsonTypes::Material>(
+          "buildPrice")),
+      BuildTime(json.readInt("buildTime")),
+      WhyCantBuild(json.readString("whyCantBuild")),
+      TileSize(json.readInt("tileSize")),
+      AttackRange(json.readOptionalRecord<getusermap::KGetUserMapResponseJsonTypes::AttackRange>(
+          "attackRange")) {}
+
+Category::Category(const JsonValue& json)
+    : Id(json.readInt("id")),
+      Name(json.readString("name")),
+      Buildings(json.readList<KGetShopResponseJsonTypes::Building>("buildings")) {}
+
+}  // namespace KGetShopResponseJsonTypes
+
+KGetShopResponse::KGetShopResponse(const JsonValue& json)
+    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getShopResponse, json),
+      Categories(json.readList<KGetShopResponseJsonTypes::Category>("categories")) {}
+
+}  // namespace KorvelinGameComm::protocol::messages::generic::getshop
