@@ -1,0 +1,126 @@
+#include "net/wire/compression.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <string>
+
+#include "net/wire/wire_error.h"
+
+namespace KorvelinGameComm {
+
+namespace {
+
+class Inflater {
+  public:
+    Inflater() {
+        if (inflateInit(&stream_) != Z_OK) {
+            throw WireError("inflate: cannot initialise zlib");
+        }
+    }
+    ~Inflater() { inflateEnd(&stream_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    z_stream* get() { return &stream_; }
+
+  private:
+    z_stream stream_{};
+};
+
+class Deflater {
+  public:
+    Deflater() {
+        if (deflateInit(&stream_, Compression::kLevel) != Z_OK) {
+            throw WireError("deflate: cannot initialise zlib");
+        }
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    z_stream* get() { return &stream_; }
+
+  private:
+    z_stream stream_{};
+};
+
+}  // namespace
+
+void Compression::CompressInto(std::span<const std::uint8_t> bytes, Bytes& out) {
+    if (bytes.size() > 0x7FFFFFFFu) {
+        throw WireError("deflate: payload too large");
+    }
+    Deflater deflater;
+    z_stream* zs = deflater.get();
+    const std::size_t start = out.size();
+    const std::size_t bound = deflateBound(zs, static_cast<uLong>(bytes.size()));
+    out.resize(start + bound);
+    zs->next_in = const_cast<Bytef*>(bytes.data());
+    zs->avail_in = static_cast<uInt>(bytes.size());
+    zs->next_out = out.data() + start;
+    zs->avail_out = static_cast<uInt>(bound);
+    const int rc = deflate(zs, Z_FINISH);
+    if (rc != Z_STREAM_END) {
+        out.resize(start);
+        throw WireError("deflate failed: " + std::to_string(rc));
+    }
+    out.resize(start + zs->total_out);
+}
+
+Bytes Compression::Compress(std::span<const std::uint8_t> bytes) {
+    Bytes out;
+    CompressInto(bytes, out);
+    return out;
+}
+
+Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t maxSize) {
+    if (deflated.size() > 0x7FFFFFFFu) {
+        throw WireError("inflate: input too large");
+    }
+    Inflater inflater;
+    z_stream* zs = inflater.get();
+    zs->next_in = const_cast<Bytef*>(deflated.data());
+    zs->avail_in = static_cast<uInt>(deflated.size());
+    Bytes out;
+    // Most bodies inflate to a few times their size; start there and grow by pieces.
+    out.reserve(std::min(maxSize, std::max(kInflatePiece, deflated.size() * 4)));
+    std::size_t produced = 0;
+    for (;;) {
+        if (produced == maxSize) {
+            // Full to the cap: only a stream that ends right here is acceptable.
+            std::uint8_t probe = 0;
+            zs->next_out = &probe;
+            zs->avail_out = 1;
+            const int rc = inflate(zs, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END && zs->avail_out == 1) {
+                break;
+            }
+            throw WireError("inflate: body inflates beyond " + std::to_string(maxSize) + " bytes");
+        }
+        const std::size_t piece = std::min(kInflatePiece, maxSize - produced);
+        out.resize(produced + piece);
+        zs->next_out = out.data() + produced;
+        zs->avail_out = static_cast<uInt>(piece);
+        const int rc = inflate(zs, Z_NO_FLUSH);
+        produced += piece - zs->avail_out;
+        if (rc == Z_STREAM_END) {
+            break;
+        }
+        if (rc == Z_BUF_ERROR && zs->avail_in == 0) {
+            throw WireError("inflate: truncated zlib stream");
+        }
+        if (rc != Z_OK) {
+            throw WireError(std::string("inflate: ") + (zs->msg ? zs->msg : "corrupt zlib stream"));
+        }
+        if (zs->avail_in == 0 && zs->avail_out != 0) {
+            throw WireError("inflate: truncated zlib stream");
+        }
+    }
+    out.resize(produced);
+    return out;
+}
+
+MemoryStream Compression::Decompress(const MemoryStream& defStr) {
+    return MemoryStream(Inflate(defStr.View()));
+}
+
+}  // namespace KorvelinGameComm

@@ -1,0 +1,31 @@
+#pragma once
+// zlib payload compression: one RFC 1950 stream at level 6 out, complete streams in. Inflating
+// stops with an error beyond kMaxInflatedSize bytes so a hostile or broken body cannot exhaust
+// memory; real answers (the game database, a full base) stay far below it.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "net/wire/memory_stream.h"
+
+namespace KorvelinGameComm {
+
+class Compression {
+  public:
+    static constexpr int kLevel = 6;
+    static constexpr std::size_t kInflatePiece = 4096;
+    static constexpr std::size_t kMaxInflatedSize = 16u * 1024u * 1024u;
+
+    // One complete zlib stream of the bytes.
+    static Bytes Compress(std::span<const std::uint8_t> bytes);
+    // Appends the zlib stream of the bytes to out (reuses out's capacity).
+    static void CompressInto(std::span<const std::uint8_t> bytes, Bytes& out);
+
+    // Inflates the whole stream (from its start, whatever its position) into a new stream
+    // positioned at 0. WireError when it is not one complete zlib stream or inflates past the cap.
+    static MemoryStream Decompress(const MemoryStream& defStr);
+    static Bytes Inflate(std::span<const std::uint8_t> deflated,
+                         std::size_t maxSize = kMaxInflatedSize);
+};
+
+}  // namespace KorvelinGameComm

@@ -1,0 +1,171 @@
+#include "net/wire/encryption.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "net/wire/wire_error.h"
+
+namespace KorvelinGameComm {
+
+std::atomic<std::int32_t> Encryption::crcSeed{0};
+
+namespace {
+
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t crc = i << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
+static_assert(kCrcTable[0] == 0 && kCrcTable[1] == 0x04C11DB7u);
+
+inline std::uint32_t loadLE(const std::uint8_t* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap32(word);
+    }
+    return word;
+}
+
+inline void storeLE(std::uint8_t* p, std::uint32_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap32(word);
+    }
+    std::memcpy(p, &word, 4);
+}
+
+}  // namespace
+
+void Encryption::encrypt(std::span<std::uint8_t> bytes, std::uint32_t seed) {
+    std::uint32_t chain = seed;
+    const std::size_t words = bytes.size() / 4;
+    std::uint8_t* p = bytes.data();
+    for (std::size_t i = 0; i < words; ++i, p += 4) {
+        chain ^= loadLE(p);
+        storeLE(p, chain);
+    }
+    const auto low = static_cast<std::uint8_t>(chain & 0xFF);
+    for (std::size_t i = words * 4; i < bytes.size(); ++i) {
+        bytes[i] ^= low;
+    }
+}
+
+void Encryption::decrypt(std::span<std::uint8_t> bytes, std::uint32_t seed) {
+    std::uint32_t chain = seed;
+    const std::size_t words = bytes.size() / 4;
+    std::uint8_t* p = bytes.data();
+    for (std::size_t i = 0; i < words; ++i, p += 4) {
+        const std::uint32_t received = loadLE(p);
+        storeLE(p, received ^ chain);
+        chain = received;
+    }
+    const auto low = static_cast<std::uint8_t>(chain & 0xFF);
+    for (std::size_t i = words * 4; i < bytes.size(); ++i) {
+        bytes[i] ^= low;
+    }
+}
+
+void Encryption::encrypt(BasePacket& pack) {
+    encrypt(pack.bytes(), seed());
+}
+
+void Encryption::decrypt(BasePacket& pack) {
+    decrypt(pack.bytes(), seed());
+}
+
+MemoryStream Encryption::decrypt(const MemoryStream& stream) {
+    Bytes copy = stream.ToArray();
+    decrypt(std::span<std::uint8_t>(copy), seed());
+    return MemoryStream(std::move(copy));
+}
+
+std::uint32_t Encryption::hashCode(std::u16string_view str) {
+    if (str.empty()) {
+        return 0;
+    }
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char16_t unit : str) {
+        const std::uint32_t index = (crc >> 24) ^ static_cast<std::uint32_t>(unit);
+        if (index > 0xFF) {
+            throw WireError("session token holds a character above 255 (U+" +
+                            std::to_string(static_cast<unsigned>(unit)) + "): no seed");
+        }
+        crc = kCrcTable[index] ^ (crc << 8);
+    }
+    return ~crc;
+}
+
+std::uint32_t Encryption::hashCode(std::string_view utf8) {
+    return hashCode(Utf8ToUtf16(utf8));
+}
+
+void Encryption::setSeed(std::uint32_t seed) {
+    crcSeed.store(static_cast<std::int32_t>(seed), std::memory_order_relaxed);
+}
+
+std::uint32_t Encryption::seed() {
+    return static_cast<std::uint32_t>(crcSeed.load(std::memory_order_relaxed));
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    auto fail = [&](const char* why) {
+        throw WireError(std::string("malformed UTF-8 at byte ") + std::to_string(i) + ": " + why);
+    };
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t cp = 0;
+        std::size_t extra = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            cp = lead & 0x1F;
+            extra = 1;
+        } else if ((lead & 0xF0) == 0xE0) {
+            cp = lead & 0x0F;
+            extra = 2;
+        } else if ((lead & 0xF8) == 0xF0) {
+            cp = lead & 0x07;
+            extra = 3;
+        } else {
+            fail("bad lead byte");
+        }
+        if (extra > utf8.size() - i - 1) {
+            fail("truncated sequence");
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                fail("bad continuation byte");
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            fail("invalid code point");
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += extra + 1;
+    }
+    return out;
+}
+
+}  // namespace KorvelinGameComm
