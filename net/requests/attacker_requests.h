@@ -197,6 +197,7 @@ class StartTrainingRequest {
     void WithGem(bool value) { m_WithGem = value; }
     std::int32_t ArmyId() const { return m_ArmyId; }
     void ArmyId(std::int32_t value) { m_ArmyId = value; }
+    // Fixed: always false, so every training request carries "trainMaxTrainable":0.
     bool TrainMaxTrainable() const { return m_TrainMaxTrainable; }
 
     // The JSON object of the fields, in the order the server expects.

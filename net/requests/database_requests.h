@@ -15,6 +15,7 @@ namespace KGetKorvelinDatabaseRequestJsonTypes {
 
 class GetKorvelinDatabaseRequest {
   public:
+    // Fixed: always 0, written as the text "0".
     std::int32_t LocVersion() const { return m_LocVersion; }
 
     // The JSON object of the fields, in the order the server expects.

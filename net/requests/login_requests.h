@@ -19,6 +19,7 @@ class LoginRequest {
     void Mail(std::string value) { m_Mail = std::move(value); }
     const std::string& Password() const { return m_Password; }
     void Password(std::string value) { m_Password = std::move(value); }
+    // Seconds since the start of 1970 in the device's local time, as the game computes it.
     std::uint64_t ClientTimestamp() const { return m_ClientTimestamp; }
     void ClientTimestamp(std::uint64_t value) { m_ClientTimestamp = value; }
     const std::string& LoginName() const { return m_LoginName; }

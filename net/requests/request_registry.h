@@ -8,10 +8,11 @@
 //     else { /* "Invalid message type!" */ }
 //
 // The text a serializer returns is the request's JSON (its virtual ToString) after the ASCII
-// pass (ToAsciiText): every non-ASCII character is already a "?", so it can go on the wire as
-// it is. A serializer answers nothing for an object that is not a request class (a received
-// message that happens to carry the same number), so such a message is refused like an unknown
-// type instead of sending a bogus frame.
+// pass (ToAsciiText): every non-ASCII character is already one "?" per UTF-16 code unit, so the
+// text can go on the wire as it is (a further ASCII pass on the way out changes nothing). A
+// serializer answers nothing for an object that is not a request class (a received message that
+// happens to carry the same number), so such a message is refused like an unknown type instead of
+// sending a bogus frame.
 //
 // The registry is made once per process on first use and is read-only afterwards, so any
 // thread may use it.

@@ -96,6 +96,7 @@ namespace KGetRankedUsersRequestJsonTypes {
 
 class GetRankedUsersRequest {
   public:
+    // Written as a number between quotes: "from":"1".
     std::int32_t From() const { return m_From; }
     void From(std::int32_t value) { m_From = value; }
     std::int32_t To() const { return m_To; }
@@ -160,6 +161,7 @@ namespace KClaimQuestRewardRequestJsonTypess {
 
 class ClaimQuestRewardRequest {
   public:
+    // Quest ids are 64-bit: an id past 2^31 reaches the server unchanged.
     std::int64_t MainQuestId() const { return m_MainQuestId; }
     void MainQuestId(std::int64_t value) { m_MainQuestId = value; }
     std::int64_t SideQuestId() const { return m_SideQuestId; }
