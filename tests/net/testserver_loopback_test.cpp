@@ -1,17 +1,11 @@
 // The test game server over a real loopback socket, driven by a bare socket client that uses
 // only the server's own codec: session answers, scripted answers, chunked and coalesced writes,
 // closes and resets, and a session that outlives its connection.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <thread>
 
+#include "tests/support/raw_client.h"
 #include "tests/support/test_game_server.h"
 
 namespace ts = testsupport;
@@ -21,108 +15,15 @@ namespace {
 
 constexpr auto kWait = 2000ms;
 
-// What a read ended with.
-enum class End { Data, Closed, Reset, Timeout };
+using ts::RawClient;
+using End = ts::ReadEnd;
 
-class RawClient {
-  public:
-    explicit RawClient(std::uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        const int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    ~RawClient() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    bool connected() const { return connected_; }
-
-    void send(const ts::Bytes& bytes) {
-        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
-    }
-
-    // One read of whatever has arrived (waits up to the time-out for something).
-    End readOnce(ts::Bytes& into, std::chrono::milliseconds timeout = kWait) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, int(timeout.count())) <= 0)
-            return End::Timeout;
-        std::uint8_t buffer[65536];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n == 0)
-            return End::Closed;
-        if (n < 0)
-            return errno == ECONNRESET ? End::Reset : End::Closed;
-        into.insert(into.end(), buffer, buffer + n);
-        ++reads_;
-        return End::Data;
-    }
-
-    // Reads until a whole frame is there.
-    std::optional<ts::Bytes> readFrame() {
-        while (true) {
-            if (auto frame = splitter_.next())
-                return frame;
-            ts::Bytes chunk;
-            if (readOnce(chunk) != End::Data)
-                return std::nullopt;
-            splitter_.append(chunk);
-        }
-    }
-
-    // Reads until the peer ends the connection; tells how, and keeps what came before.
-    End readToEnd(ts::Bytes& into) {
-        while (true) {
-            const End end = readOnce(into);
-            if (end != End::Data)
-                return end;
-        }
-    }
-
-    // Sends the create-session request and reads the answer; gives the seed of the token.
-    std::uint32_t createSession(std::uint16_t sequence = 1) {
-        send(ts::buildFrame({0, 0, 0, sequence, 0, 1}, ts::fromHex("00000000 02000000 0100 0100")));
-        auto answer = readFrame();
-        EXPECT_TRUE(answer);
-        if (!answer)
-            return 0;
-        const auto body = std::span(*answer).subspan(ts::kHeaderSize);
-        EXPECT_EQ(ts::decodeHeader(*answer).type, 2);
-        const std::size_t length = ts::getU16(body, 5);
-        return ts::tokenSeed(std::string(reinterpret_cast<const char*>(body.data() + 7), length));
-    }
-
-    void sendJson(const std::string& json, std::uint32_t seed, std::uint16_t sequence) {
-        const ts::Bytes plain(json.begin(), json.end());
-        send(ts::buildFrame({0, 1, 1, sequence, 0, 0}, ts::encodeBody(plain, true, true, seed)));
-    }
-
-    // Reads one frame and decodes its JSON body.
-    std::string readJson(std::uint32_t seed) {
-        auto frame = readFrame();
-        if (!frame)
-            return "<nothing>";
-        const auto header = ts::decodeHeader(*frame);
-        const auto body = ts::decodeBody(std::span(*frame).subspan(ts::kHeaderSize),
-                                         header.compression != 0, header.scrambling != 0, seed);
-        return std::string(body.begin(), body.end());
-    }
-
-    int reads() const { return reads_; }
-
-  private:
-    int fd_ = -1;
-    bool connected_ = false;
-    int reads_ = 0;
-    ts::FrameSplitter splitter_;
-};
+// The seed of a successful session, failing the test when there was none.
+std::uint32_t sessionSeed(RawClient& client) {
+    const auto seed = client.createSession();
+    EXPECT_TRUE(seed) << "no create-session answer";
+    return seed.value_or(0);
+}
 
 class TestServerLoopback : public ::testing::Test {
   protected:
@@ -143,7 +44,8 @@ TEST_F(TestServerLoopback, SessionAnswerAndScrambledCompressedExchange) {
     RawClient client(server.port());
     ASSERT_TRUE(client.connected());
 
-    client.send(ts::buildFrame({0, 0, 0, 1, 0, 1}, ts::fromHex("00000000 02000000 0100 0100")));
+    ASSERT_TRUE(client.send(
+        ts::buildFrame({0, 0, 0, 1, 0, 1}, ts::fromHex("00000000 02000000 0100 0100"))));
     auto answer = client.readFrame();
     ASSERT_TRUE(answer);
     const auto header = ts::decodeHeader(*answer);
@@ -179,15 +81,15 @@ TEST_F(TestServerLoopback, SessionAnswerAndScrambledCompressedExchange) {
 TEST_F(TestServerLoopback, PingsAreAnsweredUnlessSwitchedOff) {
     server.onRequest("echoRequest", R"({"echoResponse":{}})");
     RawClient client(server.port());
-    const std::uint32_t seed = client.createSession();
-    client.send(ts::buildFrame({0, 0, 0, 2, 0, 4}, {}));
+    const std::uint32_t seed = sessionSeed(client);
+    ASSERT_TRUE(client.send(ts::buildFrame({0, 0, 0, 2, 0, 4}, {})));
     auto pong = client.readFrame();
     ASSERT_TRUE(pong);
     EXPECT_EQ(ts::decodeHeader(*pong).type, 5);
     EXPECT_EQ(ts::decodeHeader(*pong).ackedSequence, 2);
 
     server.setAnswerPings(false);
-    client.send(ts::buildFrame({0, 0, 0, 3, 0, 4}, {}));
+    ASSERT_TRUE(client.send(ts::buildFrame({0, 0, 0, 3, 0, 4}, {})));
     client.sendJson(R"({"echoRequest":{}})", seed, 4);
     // The next frame is the answer to the request: the ping went unanswered.
     EXPECT_EQ(client.readJson(seed), R"({"echoResponse":{}})");
@@ -205,7 +107,7 @@ TEST_F(TestServerLoopback, AnswersComeInOrderAndTheLastRepeatsOrNot) {
     server.onRequest("aRequest", replies, true);
     server.onRequest("bRequest", {ts::Reply::answer(R"({"bResponse":{}})")}, false);
     RawClient client(server.port());
-    const std::uint32_t seed = client.createSession();
+    const std::uint32_t seed = sessionSeed(client);
     std::uint16_t seq = 2;
     for (const char* expected :
          {R"({"aResponse":{"n":1}})", R"({"aResponse":{"n":2}})", R"({"aResponse":{"n":2}})"}) {
@@ -228,7 +130,7 @@ TEST_F(TestServerLoopback, NotificationsFollowTheAnswerSeparatelyOrInOneWrite) {
         reply.coalesce = coalesce;
         server.onRequest("xRequest", {reply});
         RawClient client(server.port());
-        const std::uint32_t seed = client.createSession();
+        const std::uint32_t seed = sessionSeed(client);
         client.sendJson(R"({"xRequest":{}})", seed, 2);
         if (coalesce) {
             // All three frames arrive from one write: the first read holds them all.
@@ -252,7 +154,7 @@ TEST_F(TestServerLoopback, NotificationsFollowTheAnswerSeparatelyOrInOneWrite) {
 
 TEST_F(TestServerLoopback, ChunkedWritesArriveInPiecesAndCoalescedFramesInOne) {
     RawClient client(server.port());
-    const std::uint32_t seed = client.createSession();
+    const std::uint32_t seed = sessionSeed(client);
     ts::SendOptions options;
     options.chunking = {{3, 20}, 20ms};
     std::thread sender([&] {
@@ -292,7 +194,7 @@ TEST_F(TestServerLoopback, FaultsEndTheConnectionTheWayTheyShould) {
         server.onRequest("faultRequest", {reply});
         RawClient client(server.port());
         ASSERT_TRUE(server.waitForConnections(++connections, kWait));
-        const std::uint32_t seed = client.createSession();
+        const std::uint32_t seed = sessionSeed(client);
         client.sendJson(R"({"faultRequest":{}})", seed, 2);
         ts::Bytes got;
         EXPECT_EQ(client.readToEnd(got), c.end) << c.name;
@@ -308,7 +210,7 @@ TEST_F(TestServerLoopback, TruncatedAndSilentAnswersKeepTheConnection) {
     server.onRequest("tRequest", {ts::Reply::failing(ts::Fault::Truncate, R"({"tResponse":{}})")});
     server.onRequest("sRequest", {ts::Reply::failing(ts::Fault::Silent)});
     RawClient client(server.port());
-    const std::uint32_t seed = client.createSession();
+    const std::uint32_t seed = sessionSeed(client);
     client.sendJson(R"({"sRequest":{}})", seed, 2);
     client.sendJson(R"({"tRequest":{}})", seed, 3);
     ts::Bytes got;
@@ -322,7 +224,7 @@ TEST_F(TestServerLoopback, TruncatedAndSilentAnswersKeepTheConnection) {
 TEST_F(TestServerLoopback, CloseAndResetFromTheTestAndTheSessionCarriesOver) {
     {
         RawClient client(server.port());
-        client.createSession();
+        sessionSeed(client);
         ASSERT_TRUE(server.waitForConnections(1, kWait));
         server.resetClient();
         EXPECT_FALSE(server.clientConnected());
@@ -338,7 +240,7 @@ TEST_F(TestServerLoopback, CloseAndResetFromTheTestAndTheSessionCarriesOver) {
         ts::Bytes resume = ts::fromHex("6712 0000 0e00");
         const std::string token = "loopback-token";
         resume.insert(resume.end(), token.begin(), token.end());
-        client.send(ts::buildFrame({0, 0, 0, 0, 1, 7}, resume));
+        ASSERT_TRUE(client.send(ts::buildFrame({0, 0, 0, 0, 1, 7}, resume)));
         auto answer = client.readFrame();
         ASSERT_TRUE(answer);
         EXPECT_EQ(ts::decodeHeader(*answer).type, 8);
@@ -361,10 +263,10 @@ TEST_F(TestServerLoopback, CloseAndResetFromTheTestAndTheSessionCarriesOver) {
 TEST_F(TestServerLoopback, UndecodableFramesAreRecordedAndNotAnswered) {
     server.onRequest("okRequest", R"({"okResponse":{}})");
     RawClient client(server.port());
-    const std::uint32_t seed = client.createSession();
-    client.send(
-        ts::buildFrame({0, 1, 0, 2, 0, 0}, ts::fromHex("deadbeef")));  // flagged compressed, is not
-    client.send(ts::fromHex("0300 0000 00"));                          // size below 8
+    const std::uint32_t seed = sessionSeed(client);
+    ASSERT_TRUE(client.send(ts::buildFrame(
+        {0, 1, 0, 2, 0, 0}, ts::fromHex("deadbeef"))));     // flagged compressed, is not
+    ASSERT_TRUE(client.send(ts::fromHex("0300 0000 00")));  // size below 8
     client.sendJson(R"({"okRequest":{}})", seed, 3);
     EXPECT_EQ(client.readJson(seed), R"({"okResponse":{}})");
     const auto all = server.frames();
@@ -379,8 +281,9 @@ TEST_F(TestServerLoopback, UndecodableFramesAreRecordedAndNotAnswered) {
 TEST_F(TestServerLoopback, SilentServerRecordsButAnswersNothing) {
     server.setSilent(true);
     RawClient client(server.port());
-    client.send(ts::buildFrame({0, 0, 0, 1, 0, 1}, ts::fromHex("00000000 02000000 0100 0100")));
-    client.send(ts::buildFrame({0, 0, 0, 2, 0, 4}, {}));
+    ASSERT_TRUE(client.send(
+        ts::buildFrame({0, 0, 0, 1, 0, 1}, ts::fromHex("00000000 02000000 0100 0100"))));
+    ASSERT_TRUE(client.send(ts::buildFrame({0, 0, 0, 2, 0, 4}, {})));
     ASSERT_TRUE(server.waitForType(4, kWait));
     ts::Bytes got;
     EXPECT_EQ(client.readOnce(got, 50ms), End::Timeout);
