@@ -1,0 +1,457 @@
+#include "net/transport/asynchronous_client.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "engine/log.h"
+#include "net/transport/address_resolver.h"
+#include "net/transport/state_object.h"
+#include "net/transport/transport_error.h"
+
+namespace KorvelinGameComm {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
+
+// One connection's socket. Closed when the last holder (the transport, a sender in progress,
+// the receive thread) lets go, so no thread ever uses a descriptor that was closed and reused.
+struct Socket {
+    explicit Socket(int descriptor) : fd(descriptor) {}
+    ~Socket() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    const int fd;
+    // Set by Dispose: the receive loop hands nothing more over.
+    std::atomic<bool> closing{false};
+};
+
+int remainingMs(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+        return 0;
+    }
+    return left > 1000000 ? 1000000 : static_cast<int>(left);
+}
+
+}  // namespace
+
+struct AsynchronousClient::Core {
+    explicit Core(TransportSettings s) : settings(s) {}
+
+    const TransportSettings settings;
+    TransportEvent<> connected;
+    TransportEvent<MemoryStream&> messageReceived;
+    TransportEvent<> messageSent;
+    TransportEvent<std::int32_t> connectionClosed;
+
+    enum class State { None, Connecting, Connected };
+
+    mutable std::mutex stateMutex;  // guards everything below
+    State state = State::None;
+    std::shared_ptr<Socket> socket;
+    std::thread receiveThread;
+    std::atomic<int> receiving{0};
+    std::string lastAddress;
+    std::int32_t lastPort = 0;
+
+    // Lets one send write at a time; never held while events are raised.
+    std::mutex sendMutex;
+};
+
+namespace {
+
+// The receive thread of one connection. Holds the core and the socket, so it never touches the
+// transport object itself: an owner may drop the transport from inside a chunk handler.
+void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
+                            std::shared_ptr<Socket> socket) {
+    StateObjectImp state;
+    const int idleWaitMs = static_cast<int>(core->settings.readTimeout.count());
+    auto handOver = [&]() {
+        MemoryStream chunk = state.StreamReset();
+        if (socket->closing.load()) {
+            return false;
+        }
+        core->messageReceived.Raise(chunk);
+        return !socket->closing.load();
+    };
+    try {
+        for (;;) {
+            if (socket->closing.load()) {
+                throw TransportError("receive loop ended: the connection was closed");
+            }
+            const bool holding = state.GetReceivedMessage().Length() > 0;
+            pollfd pfd{socket->fd, POLLIN, 0};
+            const int ready = ::poll(&pfd, 1, holding ? 0 : idleWaitMs);
+            if (ready < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw TransportError("receive loop ended: poll failed: " + errnoText(errno));
+            }
+            if (ready == 0) {
+                if (holding && !handOver()) {
+                    throw TransportError("receive loop ended: the connection was closed");
+                }
+                continue;
+            }
+            const ssize_t n = ::recv(socket->fd, state.SocketMessageBuffer.data(),
+                                     state.SocketMessageBuffer.size(), 0);
+            if (n > 0) {
+                state.ReceivedMessageBuilder(state.SocketMessageBuffer.data(),
+                                             static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0) {
+                if (socket->closing.load()) {
+                    throw TransportError("receive loop ended: the connection was closed");
+                }
+                // The server closed its end: hand over what arrived before it, then stop
+                // instead of spinning on a socket that will never have data again.
+                if (state.GetReceivedMessage().Length() > 0 && !handOver()) {
+                    throw TransportError("receive loop ended: the connection was closed");
+                }
+                throw TransportError("receive loop ended: the server closed the connection");
+            }
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+                continue;
+            }
+            const int error = errno;
+            if (socket->closing.load()) {
+                throw TransportError("receive loop ended: the connection was closed");
+            }
+            throw TransportError("receive loop ended: read failed: " + errnoText(error));
+        }
+    } catch (const std::exception& e) {
+        engine::Log::info(e.what());
+    } catch (...) {
+        engine::Log::info("receive loop ended: unknown error");
+    }
+    core->receiving.fetch_sub(1);
+}
+
+}  // namespace
+
+AsynchronousClient::AsynchronousClient(TransportSettings settings)
+    : core_(std::make_shared<Core>(settings)) {}
+
+AsynchronousClient::~AsynchronousClient() {
+    std::shared_ptr<Socket> socket;
+    std::thread thread;
+    {
+        std::lock_guard lock(core_->stateMutex);
+        socket = std::move(core_->socket);
+        thread = std::move(core_->receiveThread);
+        core_->state = Core::State::None;
+    }
+    if (socket) {
+        socket->closing.store(true);
+        ::shutdown(socket->fd, SHUT_RDWR);
+    }
+    if (thread.joinable()) {
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();
+        } else {
+            thread.join();
+        }
+    }
+}
+
+SubscriptionId AsynchronousClient::SubscribeConnected(ClientConnectedHandler handler) {
+    return core_->connected.Subscribe(std::move(handler));
+}
+void AsynchronousClient::UnsubscribeConnected(SubscriptionId id) {
+    core_->connected.Unsubscribe(id);
+}
+SubscriptionId AsynchronousClient::SubscribeMessageReceived(ClientMessageReceivedHandler handler) {
+    return core_->messageReceived.Subscribe(std::move(handler));
+}
+void AsynchronousClient::UnsubscribeMessageReceived(SubscriptionId id) {
+    core_->messageReceived.Unsubscribe(id);
+}
+SubscriptionId AsynchronousClient::SubscribeMessageSent(ClientMessageSubmittedHandler handler) {
+    return core_->messageSent.Subscribe(std::move(handler));
+}
+void AsynchronousClient::UnsubscribeMessageSent(SubscriptionId id) {
+    core_->messageSent.Unsubscribe(id);
+}
+SubscriptionId AsynchronousClient::SubscribeConnectionClosed(
+    ClientConnectionClosedHandler handler) {
+    return core_->connectionClosed.Subscribe(std::move(handler));
+}
+void AsynchronousClient::UnsubscribeConnectionClosed(SubscriptionId id) {
+    core_->connectionClosed.Unsubscribe(id);
+}
+
+void AsynchronousClient::OnConnected() {
+    core_->connected.Raise();
+}
+void AsynchronousClient::OnMessageSent() {
+    core_->messageSent.Raise();
+}
+void AsynchronousClient::OnConnectionClosed() {
+    core_->connectionClosed.Raise(kCloseType);
+}
+
+std::string AsynchronousClient::lastConnectionIPAddress() const {
+    std::lock_guard lock(core_->stateMutex);
+    return core_->lastAddress;
+}
+
+std::int32_t AsynchronousClient::lastConnectionPort() const {
+    std::lock_guard lock(core_->stateMutex);
+    return core_->lastPort;
+}
+
+bool AsynchronousClient::IsConnected() const {
+    std::lock_guard lock(core_->stateMutex);
+    return core_->state == Core::State::Connected;
+}
+
+bool AsynchronousClient::IsReceiving() const {
+    return core_->receiving.load() > 0;
+}
+
+void AsynchronousClient::StartClient(const std::string& Address, std::int32_t port) {
+    engine::Log::info("address: " + Address + ", port: " + std::to_string(port));
+    auto fail = [](const std::string& text) -> void {
+        engine::Log::error("StartClient: " + text);
+        throw TransportError(text);
+    };
+    std::shared_ptr<Socket> socket;
+    {
+        std::unique_lock lock(core_->stateMutex);
+        if (core_->state == Core::State::Connecting) {
+            lock.unlock();
+            fail("a connect of this transport is already in progress");
+        }
+        if (core_->state == Core::State::Connected || core_->socket) {
+            lock.unlock();
+            fail("the socket is already connected; dispose of the transport first");
+        }
+        core_->state = Core::State::Connecting;
+    }
+    // Any failure below returns the transport to no socket, so the next connect starts clean.
+    auto abandon = [this](const std::shared_ptr<Socket>& mine) {
+        std::lock_guard lock(core_->stateMutex);
+        if (core_->socket == mine) {
+            core_->socket.reset();
+        }
+        if (core_->state == Core::State::Connecting) {
+            core_->state = Core::State::None;
+        }
+    };
+
+    ResolvedAddress endPoint;
+    try {
+        endPoint = ParsStringToIPAddress(Address, port);
+    } catch (const TransportError& e) {
+        abandon(nullptr);
+        fail(e.what());
+    }
+    {
+        std::lock_guard lock(core_->stateMutex);
+        core_->lastAddress = endPoint.text;
+        core_->lastPort = port;
+    }
+
+    // StartConnectToEndPoint: a fresh non-blocking socket for the address family.
+    const int fd = ::socket(endPoint.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        const int error = errno;
+        abandon(nullptr);
+        fail("cannot create a socket: " + errnoText(error));
+    }
+    socket = std::make_shared<Socket>(fd);
+    bool disposed = false;
+    {
+        std::lock_guard lock(core_->stateMutex);
+        disposed = core_->state != Core::State::Connecting;
+        if (!disposed) {
+            core_->socket = socket;
+        }
+    }
+    if (disposed) {
+        fail("the transport was closed while connecting");
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    std::string connectError;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&endPoint.address), endPoint.length) != 0) {
+        if (errno != EINPROGRESS && errno != EINTR) {
+            connectError = errnoText(errno);
+        } else {
+            const auto deadline = Clock::now() + core_->settings.connectTimeout;
+            for (;;) {
+                pollfd pfd{fd, POLLOUT, 0};
+                const int ready = ::poll(&pfd, 1, remainingMs(deadline));
+                if (ready < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (ready < 0) {
+                    connectError = "poll failed: " + errnoText(errno);
+                    break;
+                }
+                if (ready == 0) {
+                    if (Clock::now() < deadline) {
+                        continue;
+                    }
+                    connectError = "connect timed out after " +
+                                   std::to_string(core_->settings.connectTimeout.count()) + " ms";
+                    break;
+                }
+                int error = 0;
+                socklen_t length = sizeof error;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+                    error = errno;
+                }
+                if (error != 0) {
+                    connectError = errnoText(error);
+                } else if (socket->closing.load()) {
+                    connectError = "the transport was closed while connecting";
+                }
+                break;
+            }
+        }
+    }
+    if (connectError.empty() && socket->closing.load()) {
+        connectError = "the transport was closed while connecting";
+    }
+    if (!connectError.empty()) {
+        engine::Log::error("OnConnectCallback : " + connectError);
+        abandon(socket);
+        fail(connectError);
+    }
+
+    sockaddr_storage remote{};
+    socklen_t remoteLength = sizeof remote;
+    std::string remoteText = endPoint.text + ":" + std::to_string(port);
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remoteLength) == 0) {
+        remoteText = EndPointToString(reinterpret_cast<const sockaddr*>(&remote), remoteLength);
+    }
+    engine::Log::info("Socket connected to " + remoteText);
+    {
+        std::unique_lock lock(core_->stateMutex);
+        if (core_->socket != socket) {
+            lock.unlock();
+            abandon(socket);
+            fail("the transport was closed while connecting");
+        }
+        core_->state = Core::State::Connected;
+    }
+
+    OnConnected();
+
+    std::lock_guard lock(core_->stateMutex);
+    if (core_->socket != socket) {
+        // Disposed by a Connected handler: no receive thread for a closed connection.
+        return;
+    }
+    core_->receiving.fetch_add(1);
+    core_->receiveThread = std::thread(ReceiveMessageListener, core_, socket);
+}
+
+void AsynchronousClient::Send(std::span<const std::uint8_t> msg, bool /*waitResponse*/) {
+    std::shared_ptr<Socket> socket;
+    {
+        std::lock_guard lock(core_->stateMutex);
+        if (core_->state == Core::State::Connected) {
+            socket = core_->socket;
+        }
+    }
+    if (!socket) {
+        engine::Log::error("SendCallback: not connected");
+        throw TransportError("send failed: not connected");
+    }
+    {
+        std::lock_guard sending(core_->sendMutex);
+        const auto deadline = Clock::now() + core_->settings.sendTimeout;
+        std::size_t written = 0;
+        while (written < msg.size()) {
+            const ssize_t n =
+                ::send(socket->fd, msg.data() + written, msg.size() - written, MSG_NOSIGNAL);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                const int wait = remainingMs(deadline);
+                if (wait == 0) {
+                    const std::string text = "send timed out after " +
+                                             std::to_string(core_->settings.sendTimeout.count()) +
+                                             " ms with " + std::to_string(written) + " of " +
+                                             std::to_string(msg.size()) + " bytes written";
+                    engine::Log::error("SendCallback: " + text);
+                    throw TransportError(text);
+                }
+                pollfd pfd{socket->fd, POLLOUT, 0};
+                if (::poll(&pfd, 1, wait) < 0 && errno != EINTR) {
+                    const std::string text = "send failed: poll: " + errnoText(errno);
+                    engine::Log::error("SendCallback: " + text);
+                    throw TransportError(text);
+                }
+                continue;
+            }
+            const std::string text =
+                "send failed: " + (n == 0 ? std::string("nothing written") : errnoText(errno));
+            engine::Log::error("SendCallback: " + text);
+            throw TransportError(text);
+        }
+        engine::Log::info("Sent " + std::to_string(written) + " bytes to server.");
+    }
+    OnMessageSent();
+}
+
+void AsynchronousClient::Dispose() {
+    std::shared_ptr<Socket> socket;
+    std::thread thread;
+    {
+        std::lock_guard lock(core_->stateMutex);
+        socket = std::move(core_->socket);
+        thread = std::move(core_->receiveThread);
+        core_->state = Core::State::None;
+    }
+    if (socket) {
+        socket->closing.store(true);
+        if (::shutdown(socket->fd, SHUT_RDWR) != 0) {
+            // A connection the peer already reset: nothing to shut down, the close still happens.
+            engine::Log::info("Dispose: " + errnoText(errno));
+        }
+    }
+    if (thread.joinable()) {
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();
+        } else {
+            thread.join();
+        }
+    }
+    socket.reset();
+    OnConnectionClosed();
+}
+
+}  // namespace KorvelinGameComm
