@@ -1,0 +1,142 @@
+#include "net/protocol/received_message_log.h"
+
+#include <atomic>
+#include <charconv>
+#include <string_view>
+
+#include "engine/log.h"
+
+namespace KorvelinGameComm {
+
+namespace {
+
+std::atomic<bool> g_enabled{true};
+
+void appendEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (u < 0x20) {
+                    out += "\\u00";
+                    out.push_back(kHex[u >> 4]);
+                    out.push_back(kHex[u & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+void appendValue(std::string& out, const simdjson::dom::element& element) {
+    switch (element.type()) {
+        case simdjson::dom::element_type::OBJECT: {
+            out.push_back('{');
+            bool first = true;
+            for (const auto field : element.get_object().value_unsafe()) {
+                if (!first) {
+                    out.push_back(',');
+                }
+                first = false;
+                appendEscaped(out, field.key);
+                out.push_back(':');
+                if (field.key == "password") {
+                    out += "\"\"";
+                } else {
+                    appendValue(out, field.value);
+                }
+            }
+            out.push_back('}');
+            break;
+        }
+        case simdjson::dom::element_type::ARRAY: {
+            out.push_back('[');
+            bool first = true;
+            for (const auto item : element.get_array().value_unsafe()) {
+                if (!first) {
+                    out.push_back(',');
+                }
+                first = false;
+                appendValue(out, item);
+            }
+            out.push_back(']');
+            break;
+        }
+        case simdjson::dom::element_type::STRING:
+            appendEscaped(out, element.get_string().value_unsafe());
+            break;
+        case simdjson::dom::element_type::INT64:
+            out += std::to_string(element.get_int64().value_unsafe());
+            break;
+        case simdjson::dom::element_type::UINT64:
+            out += std::to_string(element.get_uint64().value_unsafe());
+            break;
+        case simdjson::dom::element_type::DOUBLE: {
+            char buffer[32];
+            const auto r =
+                std::to_chars(buffer, buffer + sizeof buffer, element.get_double().value_unsafe());
+            out.append(buffer, r.ptr);
+            break;
+        }
+        case simdjson::dom::element_type::BOOL:
+            out += element.get_bool().value_unsafe() ? "true" : "false";
+            break;
+        case simdjson::dom::element_type::NULL_VALUE:
+            out += "null";
+            break;
+    }
+}
+
+}  // namespace
+
+std::string RedactedJsonText(const JsonValue& value) {
+    if (!value.isPresent()) {
+        return "null";
+    }
+    std::string out;
+    appendValue(out, value.element());
+    return out;
+}
+
+void LogReceivedMessage(const JsonValue& root) {
+    if (!g_enabled.load(std::memory_order_relaxed) ||
+        !engine::Log::enabled(engine::LogLevel::Info)) {
+        return;
+    }
+    engine::Log::info("message to string: " + RedactedJsonText(root));
+}
+
+void LogUnreadableMessage(std::size_t length) {
+    if (!g_enabled.load(std::memory_order_relaxed)) {
+        return;
+    }
+    engine::Log::info("message to string: <unreadable, " + std::to_string(length) + " bytes>");
+}
+
+void SetReceivedMessageLogEnabled(bool enabled) {
+    g_enabled.store(enabled);
+}
+
+bool ReceivedMessageLogEnabled() {
+    return g_enabled.load();
+}
+
+}  // namespace KorvelinGameComm
