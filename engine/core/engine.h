@@ -1,0 +1,234 @@
+#pragma once
+// Engine: the headless, stepped main loop that owns the scene.
+//
+// One Engine is current per process (the first one constructed; constructing a second while one
+// lives throws). The game's static helpers (Time::, GameObject::Find, SceneManager::,
+// Resources::, Object::Destroy, ...) all act on it; everything here runs on the one thread that
+// steps the engine, except Engine::postToMainThread, which any thread may call.
+//
+// Engine::step() runs one frame, in this order:
+//   1. frame begins: clock read, frameCount++, posted main-thread work, FrameStart systems
+//   2. pending Start callbacks
+//   3. fixed steps, as many as the accumulator holds (none at time scale 0); in each step:
+//      pending Start callbacks, component FixedUpdate, then the FixedStep systems (physics
+//      integrates and delivers trigger callbacks there), then routines waiting on fixedStep
+//   4. Input systems
+//   5. pending Start callbacks, then component Update
+//   6. routines waiting on seconds / realtime / frame / until
+//   7. component LateUpdate, then LateFrame systems
+//   8. OnGUI (immediate-mode labels, gui.h)
+//   9. routines waiting on endOfFrame, then EndOfFrame systems
+//  10. deferred destruction (Destroy calls and due delayed ones; memory reclaimed here)
+//  11. scene switch, if one was requested
+// Callbacks run in the order their components were attached. An exception escaping a callback
+// is logged and the frame goes on.
+//
+// Tests: Engine e; e.step(); — the default ManualClock moves by frameTime (1/60 s) each step;
+// e.step(0.1) moves it by 0.1 s for that frame; e.manualClock()->advance(30) jumps.
+#include <any>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+struct EngineConfig {
+    // nullptr: a ManualClock moved by frameTime on every step().
+    std::shared_ptr<Clock> clock;
+    double frameTime = 1.0 / 60.0;
+    double fixedDeltaTime = 0.02;
+    double maximumDeltaTime = 0.333;
+    std::uint64_t randomSeed = 0x6b6f7276656c696eULL;
+};
+
+// Where in the frame an engine system (physics, input, audio, ...) is called.
+enum class FramePoint { FrameStart, FixedStep, Input, LateFrame, EndOfFrame };
+
+struct GuiLabel {
+    float x = 0, y = 0, width = 0, height = 0;
+    std::string text;
+};
+
+class SceneBuilderRegistry;
+class AsyncOperation;
+struct EngineWorld;
+
+class Engine {
+  public:
+    explicit Engine(EngineConfig config = {});
+    // Destroys every object (OnDisable/OnDestroy run), then the services in reverse order.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The current engine; current() throws std::logic_error when there is none.
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    void step();
+    // One frame whose clock moves by frameSeconds (manual clock only; a real clock ignores it).
+    void step(double frameSeconds);
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i)
+            step();
+    }
+
+    Clock& clock() const { return *clock_; }
+    ManualClock* manualClock() const { return manualClock_; }
+    const TimeState& timeState() const { return time_; }
+    TimeState& timeState() { return time_; }
+    double realtimeSinceStartup() const;
+
+    // Application state, delivered at once to every active, enabled component.
+    void setFocus(bool hasFocus);
+    void setPaused(bool paused);
+    bool hasFocus() const { return focus_; }
+    bool paused() const { return paused_; }
+    // Focus lost, paused, the clock moves by `seconds` (manual clock), resumed, focus back.
+    void simulateAway(double seconds);
+    // Sends OnApplicationQuit and marks the engine as asked to quit (the loop checks this).
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+
+    // Engine systems called at a point of the frame. Returns an id for removeSystem.
+    int addSystem(FramePoint point, std::function<void()> system);
+    void removeSystem(int id);
+
+    // Typed per-engine services (physics world, event system, settings store, input, audio
+    // recorder...). service<T>() creates a default-constructed T on first use; setService
+    // installs one. Services are destroyed after every object, in reverse order of creation.
+    template <class T>
+    T& service() {
+        if (T* found = findService<T>())
+            return *found;
+        auto created = std::make_shared<T>();
+        T& ref = *created;
+        setService<T>(std::move(created));
+        return ref;
+    }
+    template <class T>
+    T* findService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    void setService(std::shared_ptr<T> instance) {
+        auto key = std::type_index(typeid(T));
+        if (!services_.count(key))
+            serviceOrder_.push_back(key);
+        services_[key] = std::move(instance);
+    }
+
+    // Thread-safe: queues work that runs at the start of the next frame on the engine's thread.
+    void post(std::function<void()> work);
+    // Posts to the current engine; false (work dropped) when there is none.
+    static bool postToMainThread(std::function<void()> work);
+
+    // The immediate-mode labels drawn by OnGUI in the last frame.
+    const std::vector<GuiLabel>& guiLabels() const { return guiLabels_; }
+    void addGuiLabel(GuiLabel label) { guiLabels_.push_back(std::move(label)); }
+
+    // Live object count (scene and kept), for tests and diagnostics.
+    std::size_t objectCount() const;
+
+  private:
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend class Resources;
+    friend struct Routine::promise_type;
+    friend struct Routine::WaitAwaiter;
+    friend struct Routine::ChildAwaiter;
+    friend class BuildScope;
+    friend std::vector<GameObject*> detail::sceneRoots();
+
+    // objects
+    GameObject* createObject(std::string name, std::unique_ptr<Transform> transform,
+                             Transform* parent);
+    void attachComponent(GameObject& go, std::unique_ptr<Component> component, std::uint32_t mask);
+    void setActive(GameObject& go, bool value);
+    void setComponentEnabled(Component& c, bool value);
+    void reparent(Transform& child, Transform* newParent);
+    void refreshActivation(GameObject& root);
+    void reconcile(GameObject& go);
+    void runAwakeAndEnable(Component& c);
+    void runDisable(Component& c);
+    void destroy(Object* obj, float delay);
+    void destroyNow(GameObject& go);
+    void destroyComponentNow(Component& c);
+    void processDestruction();
+    void destroyCallbacks(GameObject& go);
+    void keep(GameObject& go);
+    void beginBuild();
+    void endBuild();
+    void flushStarts();
+    void compactLists();
+    // Runs one callback; an exception escaping it is logged and the frame goes on.
+    template <class F>
+    void guarded(Component& c, const char* what, F&& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            logFailure(c, what, e.what());
+        } catch (...) {
+            logFailure(c, what, "unknown error");
+        }
+    }
+    static void logFailure(Component& c, const char* what, const char* error);
+    void forEachLiveComponent(const std::function<void(Component&)>& fn);
+
+    // routines
+    RoutineHandle startRoutine(Component& owner, Routine routine, bool nested,
+                               std::shared_ptr<detail::RoutineState>* out = nullptr);
+    void resume(const std::shared_ptr<detail::RoutineState>& s);
+    void stopRoutine(const std::shared_ptr<detail::RoutineState>& s);
+    void stopRoutinesOf(Component& c);
+    void arm(detail::RoutineState& s, wait::Request request);
+    void runRoutines(wait::Kind kind);
+    void reapRoutines();
+
+    // scenes
+    void switchScene(const std::string& name);
+
+    EngineConfig config_;
+    std::shared_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr;
+    TimeState time_;
+    double clockStart_ = 0.0;
+    double lastClock_ = 0.0;
+    double accumulator_ = 0.0;
+    bool focus_ = true;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+
+    std::unique_ptr<EngineWorld> world_;
+    std::vector<GuiLabel> guiLabels_;
+
+    struct System {
+        int id;
+        FramePoint point;
+        std::function<void()> fn;
+    };
+    std::vector<System> systems_;
+    int nextSystemId_ = 1;
+    void runSystems(FramePoint point);
+
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;
+
+    std::shared_ptr<struct MainThreadQueue> queue_;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+// Resource registry, templates and Instantiate.
+#include "engine/core/resources.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/engine_world.h"
+#include "engine/log.h"
+
+namespace engine {
+
+std::shared_ptr<Template> Resources::RegisterTemplate(std::string path, Template::Factory factory,
+                                                      bool active) {
+    const auto slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto tmpl = std::make_shared<Template>(std::move(name), std::move(factory), active);
+    RegisterTemplate(std::move(path), tmpl);
+    return tmpl;
+}
+
+void Resources::RegisterTemplate(std::string path, std::shared_ptr<Template> tmpl) {
+    registerEntry(std::move(path), std::type_index(typeid(Template)), std::move(tmpl));
+}
+
+std::shared_ptr<NamedAsset> Resources::RegisterNamedAsset(std::string path, std::string kind) {
+    const auto slash = path.rfind('/');
+    auto asset = std::make_shared<NamedAsset>();
+    asset->kind = std::move(kind);
+    asset->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    asset->path = path;
+    RegisterAsset<NamedAsset>(std::move(path), asset);
+    return asset;
+}
+
+bool Resources::Exists(std::string_view path) {
+    return Engine::current().world_->resources.count(std::string(path)) > 0;
+}
+
+void Resources::Unregister(std::string_view path) {
+    Engine::current().world_->resources.erase(std::string(path));
+}
+
+void Resources::registerEntry(std::string path, std::type_index type, std::shared_ptr<void> value) {
+    auto& map = Engine::current().world_->resources;
+    map.insert_or_assign(std::move(path), EngineWorld::Entry{type, std::move(value)});
+}
+
+std::shared_ptr<void> Resources::lookup(std::string_view path, std::type_index type,
+                                        const char* typeName) {
+    auto& map = Engine::current().world_->resources;
+    auto it = map.find(std::string(path));
+    if (it == map.end()) {
+        Log::warning("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    if (it->second.type != type) {
+        Log::warning("Resource " + std::string(path) + " is not of the asked type " + typeName);
+        return nullptr;
+    }
+    return it->second.value;
+}
+
+// ---------------------------------------------------------------- Instantiate
+
+GameObject* Object::Instantiate(const std::shared_ptr<Template>& original) {
+    return Instantiate(original, nullptr, false);
+}
+
+GameObject* Object::Instantiate(const std::shared_ptr<Template>& original, Transform* parent,
+                                bool worldPositionStays) {
+    if (!original) {
+        Log::warning("Instantiate called without a template");
+        return nullptr;
+    }
+    Engine& e = Engine::current();
+    e.beginBuild();
+    GameObject* root = e.createObject(original->name() + "(Clone)", std::make_unique<Transform>(),
+                                      worldPositionStays ? nullptr : parent);
+    Ref<GameObject> guard(root);
+    try {
+        if (original->factory())
+            original->factory()(*root);
+    } catch (const std::exception& ex) {
+        Log::error("Template " + original->name() + " failed to build: " + ex.what());
+        e.destroyNow(*root);
+        e.endBuild();
+        return nullptr;
+    }
+    if (guard && worldPositionStays && parent)
+        root->transform()->SetParent(parent, true);
+    if (guard)
+        e.setActive(*root, original->activeSelf());
+    e.endBuild();
+    return guard.get();
+}
+
+GameObject* Object::Instantiate(const std::shared_ptr<Template>& original,
+                                const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+    if (!original) {
+        Log::warning("Instantiate called without a template");
+        return nullptr;
+    }
+    Engine& e = Engine::current();
+    e.beginBuild();  // Awake sees the placement
+    GameObject* root = Instantiate(original, parent, false);
+    if (root) {
+        root->transform()->setPosition(position);
+        root->transform()->setRotation(rotation);
+    }
+    e.endBuild();
+    return root;
+}
+
+}  // namespace engine

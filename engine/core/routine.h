@@ -1,0 +1,177 @@
+#pragma once
+// Routines: C++20 coroutines owned by a component.
+//
+//   engine::Routine Blink(int times) {
+//       for (int i = 0; i < times; ++i) {
+//           co_await engine::wait::seconds(0.5);     // game time (scaled)
+//           ...
+//       }
+//       co_await Other();                           // runs Other on the same owner, waits for it
+//   }
+//   RoutineHandle h = StartCoroutine(Blink(3));     // runs at once up to the first wait
+//   co_await h;                                     // (inside a routine) waits until h ends
+//
+// Waits and where in the frame they resume (see engine.h for the frame order):
+//   wait::fixedStep()     after the component fixed-step callbacks of the next fixed step
+//   wait::seconds(t)      after the per-frame callbacks, once t seconds of scaled time passed
+//   wait::realtime(t)     after the per-frame callbacks, once t seconds of real time passed
+//   wait::frame()         after the per-frame callbacks of the next frame
+//   wait::until(pred)     after the per-frame callbacks of the first later frame where pred()
+//   wait::endOfFrame()    at the end of the frame, after the late callbacks
+// Every wait suspends for at least until the next matching point: a routine started during the
+// per-frame callbacks that awaits wait::frame() resumes in the following frame.
+//
+// A routine stops when its owner is destroyed or the owner's object is deactivated; disabling
+// the component alone does not stop it. StopCoroutine / StopAllCoroutines stop by handle or all
+// of a component's routines; a routine may stop itself (it then ends at its next wait) and
+// start a successor. Coroutine frames are destroyed only at safe points, never while running.
+// A routine nested with `co_await Child()` is stopped with its parent; a routine awaited via
+// its handle runs on its own. When an awaited routine is stopped, the waiting routine resumes
+// at the next per-frame wait point. An exception escaping a routine is logged and ends it.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Engine;
+class Routine;
+class RoutineHandle;
+
+namespace wait {
+enum class Kind { None, FixedStep, Seconds, Realtime, Frame, Until, EndOfFrame, Child };
+struct Request {
+    Kind kind = Kind::Frame;
+    double amount = 0.0;
+    std::function<bool()> predicate;
+};
+inline Request seconds(double t) {
+    return {Kind::Seconds, t, {}};
+}
+inline Request realtime(double t) {
+    return {Kind::Realtime, t, {}};
+}
+inline Request frame() {
+    return {Kind::Frame, 0.0, {}};
+}
+inline Request fixedStep() {
+    return {Kind::FixedStep, 0.0, {}};
+}
+inline Request endOfFrame() {
+    return {Kind::EndOfFrame, 0.0, {}};
+}
+inline Request until(std::function<bool()> predicate) {
+    return {Kind::Until, 0.0, std::move(predicate)};
+}
+// Waits while pred() holds (the mirror of until).
+inline Request whilst(std::function<bool()> predicate) {
+    return {Kind::Until, 0.0, [p = std::move(predicate)] { return !p(); }};
+}
+}  // namespace wait
+
+namespace detail {
+struct RoutineState;
+}
+
+// A routine body. Created by calling a coroutine function; nothing runs until it is started
+// with Component::StartCoroutine (or awaited from another routine). Dropping a Routine that was
+// never started frees it without running it.
+class Routine {
+  public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct WaitAwaiter {
+        detail::RoutineState* state;
+        wait::Request request;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) noexcept;
+        void await_resume() const noexcept {}
+    };
+    struct ChildAwaiter {
+        detail::RoutineState* state;
+        std::shared_ptr<detail::RoutineState> child;
+        bool nested = false;
+        bool await_ready() const noexcept;
+        void await_suspend(std::coroutine_handle<>) noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    struct promise_type {
+        detail::RoutineState* state = nullptr;
+        Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+        WaitAwaiter await_transform(wait::Request request) noexcept {
+            return {state, std::move(request)};
+        }
+        ChildAwaiter await_transform(Routine&& nested);
+        ChildAwaiter await_transform(const RoutineHandle& other);
+    };
+
+    Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+  private:
+    friend class Engine;
+    explicit Routine(Handle h) : handle_(h) {}
+    Handle release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+    Handle handle_;
+};
+
+// Weak handle to a started routine. Empty for a routine that could not start.
+class RoutineHandle {
+  public:
+    RoutineHandle() = default;
+    // True while the routine has neither finished nor been stopped.
+    bool running() const;
+    bool finished() const;  // ran to its end (or ended by an error)
+    bool stopped() const;   // stopped before its end
+    bool empty() const { return !outcome_; }
+    explicit operator bool() const { return outcome_ != nullptr; }
+    friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) {
+        return a.state_.lock() == b.state_.lock();
+    }
+
+  private:
+    friend class Engine;
+    friend class Component;
+    friend struct Routine::promise_type;
+    explicit RoutineHandle(std::shared_ptr<detail::RoutineState> s);
+    std::weak_ptr<detail::RoutineState> state_;
+    // The outcome stays readable after the routine's state is reclaimed.
+    std::shared_ptr<int> outcome_;
+};
+
+namespace detail {
+struct RoutineState {
+    Routine::Handle handle;
+    std::weak_ptr<RoutineState> self;
+    Component* owner = nullptr;
+    wait::Kind kind = wait::Kind::None;
+    double due = 0.0;
+    std::uint64_t requestFrame = 0;
+    std::uint64_t requestSerial = 0;
+    std::function<bool()> predicate;
+    std::shared_ptr<RoutineState> awaited;  // routine this one waits for
+    bool awaitedNested = false;             // awaited was started by `co_await Routine`
+    std::vector<std::weak_ptr<RoutineState>> waiters;
+    std::shared_ptr<int> outcome = std::make_shared<int>(0);  // 0 running, 1 finished, 2 stopped
+    int running = 0;
+    bool done() const { return *outcome != 0; }
+};
+}  // namespace detail
+
+}  // namespace engine

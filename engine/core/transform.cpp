@@ -1,0 +1,271 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/log.h"
+#include "engine/math/quaternion.h"
+
+namespace engine {
+
+namespace {
+glm::vec3 safeDivide(const glm::vec3& a, const glm::vec3& b) {
+    auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+}  // namespace
+
+void Transform::setLocalPosition(const glm::vec3& value) {
+    localPosition_ = value;
+}
+void Transform::setLocalRotation(const glm::quat& value) {
+    localRotation_ = Quaternion::Normalize(value);
+}
+void Transform::setLocalScale(const glm::vec3& value) {
+    localScale_ = value;
+}
+glm::vec3 Transform::localEulerAngles() const {
+    return Quaternion::ToEuler(localRotation_);
+}
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = Quaternion::Euler(degrees);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
+
+glm::vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(const glm::vec3& value) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(value) : value;
+}
+
+glm::quat Transform::rotation() const {
+    return parent_ ? Quaternion::Normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::setRotation(const glm::quat& value) {
+    localRotation_ =
+        Quaternion::Normalize(parent_ ? glm::inverse(parent_->rotation()) * value : value);
+}
+
+glm::vec3 Transform::eulerAngles() const {
+    return Quaternion::ToEuler(rotation());
+}
+void Transform::setEulerAngles(const glm::vec3& degrees) {
+    setRotation(Quaternion::Euler(degrees));
+}
+
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+void Transform::setForward(const glm::vec3& value) {
+    if (glm::dot(value, value) == 0.0f)
+        return;
+    setRotation(Quaternion::LookRotation(value));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
+    const glm::quat turn = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self)
+        localRotation_ = Quaternion::Normalize(localRotation_ * turn);
+    else
+        setRotation(turn * rotation());
+}
+
+void Transform::Rotate(const glm::vec3& axis, float angleDegrees, Space relativeTo) {
+    const glm::quat turn = Quaternion::AngleAxis(angleDegrees, axis);
+    if (relativeTo == Space::Self)
+        localRotation_ = Quaternion::Normalize(localRotation_ * turn);
+    else
+        setRotation(turn * rotation());
+}
+
+void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
+    const glm::vec3 dir = worldTarget - position();
+    if (glm::dot(dir, dir) == 0.0f)
+        return;
+    setRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) {
+    LookAt(target.position(), worldUp);
+}
+
+void Transform::Translate(const glm::vec3& offset, Space relativeTo) {
+    if (relativeTo == Space::Self)
+        setPosition(position() + TransformDirection(offset));
+    else
+        setPosition(position() + offset);
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return rotation() * local;
+}
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
+    return glm::inverse(rotation()) * world;
+}
+
+// ---------------------------------------------------------------- hierarchy
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (isDestroyed())
+        return;
+    if (newParent && newParent->isDestroyed())
+        newParent = nullptr;
+    if (newParent == parent_)
+        return;
+    if (newParent && newParent->IsChildOf(*this)) {
+        Log::error("Cannot make " + name() + " a child of its own descendant " + newParent->name());
+        return;
+    }
+    const glm::vec3 pos = position();
+    const glm::quat rot = rotation();
+    const glm::vec3 scale = lossyScale();
+    Engine::current().reparent(*this, newParent);
+    if (worldPositionStays) {
+        setPosition(pos);
+        setRotation(rot);
+        localScale_ = parent_ ? safeDivide(scale, parent_->lossyScale()) : scale;
+    }
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_)
+        t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* child : current->children_)
+            if (child->name() == part) {
+                next = child;
+                break;
+            }
+        if (!next)
+            return nullptr;
+        current = next;
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return current == this ? nullptr : const_cast<Transform*>(current);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+    for (Transform* child : children_) {
+        if (child->name() == name)
+            return child;
+        if (Transform* found = child->FindDeep(name))
+            return found;
+    }
+    return nullptr;
+}
+
+std::vector<Transform*> Transform::FindAllDeep(std::string_view name) const {
+    std::vector<Transform*> out;
+    for (Transform* child : children_) {
+        if (child->name() == name)
+            out.push_back(child);
+        auto deeper = child->FindAllDeep(name);
+        out.insert(out.end(), deeper.begin(), deeper.end());
+    }
+    return out;
+}
+
+std::vector<Transform*> Transform::FindChildrenContaining(std::string_view fragment) const {
+    std::vector<Transform*> out;
+    for (Transform* child : children_)
+        if (child->name().find(fragment) != std::string::npos)
+            out.push_back(child);
+    return out;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor)
+            return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) {
+        auto roots = detail::sceneRoots();
+        auto it = std::find(roots.begin(), roots.end(), gameObject());
+        return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+    }
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_)
+        return;
+    auto& list = parent_->children_;
+    std::erase(list, this);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_)
+        SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+void Transform::DestroyChildren() {
+    for (Transform* child : std::vector<Transform*>(children_))
+        Object::Destroy(child->gameObject());
+}
+
+void Transform::DetachChildren() {
+    for (Transform* child : std::vector<Transform*>(children_))
+        child->SetParent(nullptr, true);
+}
+
+void Transform::removeChild(Transform* child) {
+    std::erase(children_, child);
+}
+
+}  // namespace engine
