@@ -298,3 +298,32 @@ TEST_F(TestServerLoopback, WaitingForAFrameThatNeverComesTimesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TestServerLoopback, PingsOfItsOwnOnceInSessionAndEverySentFrameIsNumbered) {
+    ts::SessionScript session = server.session();
+    session.pingEvery = 15ms;
+    server.setSession(session);
+    RawClient client(server.port());
+    ASSERT_TRUE(server.waitForConnections(1, kWait));
+    ts::Bytes nothing;
+    EXPECT_EQ(client.readOnce(nothing, 40ms), End::Timeout);  // no session yet, no pings
+    ASSERT_TRUE(client.createSession(5));
+    for (int i = 0; i < 2; ++i) {
+        auto ping = client.readFrame();
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(ts::decodeHeader(*ping).type, 4);
+    }
+    server.closeClient();
+    const auto sent = server.sent();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0].header.type, 2);
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].header.sequence, i + 1);
+        EXPECT_EQ(sent[i].header.ackedSequence, 5);  // the last sequence the client sent
+        EXPECT_EQ(sent[i].connection, 1);
+    }
+}
+
+}  // namespace

@@ -182,6 +182,9 @@ SessionScript parseSession(element e) {
             session.answerPings = asBool(field.value, at);
         } else if (key == "scrambling") {
             session.scrambling = asBool(field.value, at);
+        } else if (key == "pingEveryMs") {
+            session.pingEvery =
+                std::chrono::milliseconds(asInteger(field.value, at, 0, 3600 * 1000));
         } else if (key == "afterCreate") {
             session.afterCreate = messageList(field.value, at);
         } else {

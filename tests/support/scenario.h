@@ -13,6 +13,7 @@
 //     "answerResume": true,           // false: leave resume requests unanswered
 //     "answerPings": true,            // false: leave the client's pings unanswered
 //     "scrambling": true,             // false: the seed stays 0
+//     "pingEveryMs": 0,               // above 0: the server pings this often once in session
 //     "afterCreate": [ {...}, ... ]   // JSON messages pushed after a successful answer
 //   },
 //   "silent": false,                  // true: record everything, answer nothing

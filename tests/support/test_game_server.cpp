@@ -183,7 +183,13 @@ void TestGameServer::wake() {
 void TestGameServer::run() {
     while (running_.load()) {
         pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {ioFd_ >= 0 ? ioFd_ : listenFd_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, -1);
+        int timeout = -1;
+        if (nextPing_ && ioFd_ >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *nextPing_ - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+        }
+        const int ready = ::poll(fds, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -207,6 +213,15 @@ void TestGameServer::run() {
         }
         if (!running_.load())
             break;
+        if (nextPing_ && ioFd_ >= 0 && std::chrono::steady_clock::now() >= *nextPing_) {
+            sendPing();
+            const auto every = session().pingEvery;
+            if (every.count() > 0) {
+                nextPing_ = *nextPing_ + every;
+            } else {
+                nextPing_.reset();
+            }
+        }
         if (fds[1].revents != 0) {
             if (ioFd_ >= 0) {
                 readClient();
@@ -274,6 +289,7 @@ void TestGameServer::dropClient(CloseKind kind) {
     }
     ioFd_ = -1;
     splitter_ = FrameSplitter{};
+    nextPing_.reset();
     {
         std::lock_guard lock(mutex_);
         connected_ = false;
@@ -373,6 +389,7 @@ void TestGameServer::answer(const ReceivedFrame& frame) {
                 },
                 {});
             if (script.createResult == 0) {
+                startPinging(script);
                 for (const auto& json : script.afterCreate)
                     sendJson(json);
             }
@@ -383,6 +400,8 @@ void TestGameServer::answer(const ReceivedFrame& frame) {
                 return;
             const Bytes body = resumeAnswerBody(script.resumeResult);
             sendFrame(static_cast<std::uint16_t>(FrameType::ResumeAnswer), body, plain);
+            if (script.resumeResult == 0)
+                startPinging(script);
             return;
         }
         case static_cast<std::uint16_t>(FrameType::PingRequest):
@@ -394,6 +413,14 @@ void TestGameServer::answer(const ReceivedFrame& frame) {
             return;
         default:
             return;
+    }
+}
+
+void TestGameServer::startPinging(const SessionScript& script) {
+    if (script.pingEvery.count() > 0) {
+        nextPing_ = std::chrono::steady_clock::now() + script.pingEvery;
+    } else {
+        nextPing_.reset();
     }
 }
 
@@ -497,15 +524,21 @@ Bytes TestGameServer::buildFrameLocked(std::uint16_t type, std::span<const std::
     }
     header.size = getU16(frame, 0);
     std::string line = "send " + describe(header, frame.size());
+    SentFrame record{header, {}, frame.size(), 0};
     if (header.type == 0) {
-        const std::string key = jsonRootKey(
+        record.rootKey = jsonRootKey(
             std::string_view(reinterpret_cast<const char*>(plainBody.data()), plainBody.size()));
-        if (!key.empty())
-            line += " " + key;
+        if (!record.rootKey.empty())
+            line += " " + record.rootKey;
     } else if (header.type == static_cast<std::uint16_t>(FrameType::CreateSessionAnswer) ||
                header.type == static_cast<std::uint16_t>(FrameType::ResumeAnswer)) {
         if (!plainBody.empty())
             line += " result=" + std::to_string(plainBody[0]);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        record.connection = connections_;
+        sent_.push_back(std::move(record));
     }
     logLine(line);
     return frame;
@@ -608,6 +641,11 @@ void TestGameServer::requestClose(CloseKind kind) {
 std::vector<ReceivedFrame> TestGameServer::frames() const {
     std::lock_guard lock(mutex_);
     return frames_;
+}
+
+std::vector<SentFrame> TestGameServer::sent() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
 }
 
 std::size_t TestGameServer::frameCount() const {

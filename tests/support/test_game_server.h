@@ -104,7 +104,10 @@ struct SessionScript {
     bool answerCreate = true;
     bool answerResume = true;
     bool answerPings = true;
-    bool scrambling = true;                // derive the seed from the token (else the seed stays 0)
+    bool scrambling = true;  // derive the seed from the token (else the seed stays 0)
+    // When above 0, the server sends its own ping request this often once a session answer
+    // with result 0 went out on the connection.
+    std::chrono::milliseconds pingEvery{0};
     std::vector<std::string> afterCreate;  // notifications pushed after a successful answer
 };
 
@@ -119,6 +122,14 @@ struct ReceivedFrame {
     std::string error;    // why the frame could not be decoded; empty when it could
     std::optional<CreateSessionFields> createSession;
     std::optional<ResumeFields> resume;
+};
+
+// A frame the server built to send (its header as written, the JSON root key if any).
+struct SentFrame {
+    FrameHeader header;
+    std::string rootKey;
+    std::size_t length = 0;
+    int connection = 0;
 };
 
 class TestGameServer {
@@ -161,12 +172,14 @@ class TestGameServer {
     Bytes jsonFrame(std::string_view json, const SendOptions& options = {});
 
     // Ends the current connection and returns once it is gone: FIN, or RST (SO_LINGER 0).
+    // Does nothing when no connection has been accepted yet (see waitForConnections).
     void closeClient();
     void resetClient();
 
     // Observation.
     std::vector<ReceivedFrame> frames() const;
     std::size_t frameCount() const;
+    std::vector<SentFrame> sent() const;
     std::vector<ReceivedFrame> requests(std::string_view rootKey) const;
     // The first recorded frame at position >= from that satisfies the predicate, waiting up to
     // the time-out for it to arrive.
@@ -180,7 +193,7 @@ class TestGameServer {
                                              std::size_t from = 0);
     // Waits until the given number of connections has been accepted so far.
     bool waitForConnections(int count, std::chrono::milliseconds timeout);
-    // Waits until no client is connected.
+    // Waits until no client is connected (true at once when none is; wait for a connection first).
     bool waitForDisconnect(std::chrono::milliseconds timeout);
     bool clientConnected() const;
     int connectionCount() const;
@@ -207,6 +220,7 @@ class TestGameServer {
     void handleFrame(Bytes frame);
     void answer(const ReceivedFrame& frame);
     void answerRequest(const ReceivedFrame& frame);
+    void startPinging(const SessionScript& script);  // server thread only
     void applyReply(const Reply& reply);
     void dropClient(CloseKind kind);  // server thread only
     void requestClose(CloseKind kind);
@@ -224,6 +238,7 @@ class TestGameServer {
     std::map<std::string, RequestScript, std::less<>> scripts_;
     bool silent_ = false;
     std::vector<ReceivedFrame> frames_;
+    std::vector<SentFrame> sent_;
     bool connected_ = false;
     int connections_ = 0;
     CloseKind closeRequest_ = CloseKind::None;
@@ -243,7 +258,8 @@ class TestGameServer {
     std::atomic<std::uint32_t> seed_{0};
     std::atomic<std::uint16_t> nextSequence_{1};
     std::atomic<std::uint16_t> lastReceived_{0};
-    FrameSplitter splitter_;  // server thread only
+    FrameSplitter splitter_;                                         // server thread only
+    std::optional<std::chrono::steady_clock::time_point> nextPing_;  // server thread only
     std::thread thread_;
 };
 
