@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/input/script_input_driver.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_test_driver.h"
+
+using namespace engine;
+
+namespace {
+
+class UiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Screen::setSize(800, 600);
+        Input::reset();
+        canvasGo_ = CreateUIObject("Canvas");
+        canvas_ = canvasGo_->AddComponent<Canvas>();
+        canvasGo_->AddComponent<GraphicRaycaster>();
+    }
+    void TearDown() override { Input::reset(); }
+
+    // An element with an Image, centred at the anchored position, of the given size.
+    GameObject* box(const std::string& name, Transform* parent, glm::vec2 pos, glm::vec2 size) {
+        GameObject* go = CreateUIObject(name, parent);
+        GetRectTransform(go)->setSizeDelta(size);
+        GetRectTransform(go)->setAnchoredPosition(pos);
+        go->AddComponent<Image>();
+        return go;
+    }
+    Button* button(const std::string& name, Transform* parent, glm::vec2 pos, int* clicks) {
+        GameObject* go = box(name, parent, pos, {100, 40});
+        auto* b = go->AddComponent<Button>();
+        b->onClick.AddListener([clicks] { ++*clicks; });
+        return b;
+    }
+    std::vector<std::string> hitNames(glm::vec2 p) {
+        std::vector<std::string> names;
+        for (const auto& h : RaycastAllUI(p))
+            names.push_back(h.gameObject->name());
+        return names;
+    }
+
+    Engine engine_;
+    GameObject* canvasGo_ = nullptr;
+    Canvas* canvas_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UiTest, OverlayCanvasPositionsAreScreenPixels) {
+    RectTransform* root = GetRectTransform(canvasGo_);
+    EXPECT_EQ(root->position(), glm::vec3(400, 300, 0));
+    EXPECT_EQ(root->rect().width, 800);
+    // A child anchored to the top-right corner with pivot (1, 1) sits at the corner.
+    GameObject* corner = CreateUIObject("Corner", root);
+    auto* rt = GetRectTransform(corner);
+    rt->setAnchors({1, 1}, {1, 1});
+    rt->setPivot({1, 1});
+    rt->setSizeDelta({50, 20});
+    rt->setAnchoredPosition({-10, -5});
+    EXPECT_EQ(rt->position(), glm::vec3(790, 595, 0));
+    EXPECT_TRUE(rt->ContainsScreenPoint({770, 585}));
+    EXPECT_FALSE(rt->ContainsScreenPoint({735, 585}));
+    // A stretched child follows the screen when its size changes.
+    GameObject* full = CreateUIObject("Full", root);
+    auto* f = GetRectTransform(full);
+    f->setAnchors({0, 0}, {1, 1});
+    f->setSizeDelta({-20, -20});
+    EXPECT_EQ(f->rect().width, 780);
+    Screen::setSize(1000, 500);
+    canvas_->Refresh();
+    EXPECT_EQ(f->rect().width, 980);
+    EXPECT_EQ(root->position(), glm::vec3(500, 250, 0));
+    EXPECT_EQ(rt->position(), glm::vec3(990, 495, 0)) << "corner keeps its anchored position";
+    EXPECT_EQ(rt->anchoredPosition(), glm::vec2(-10, -5));
+}
+
+TEST_F(UiTest, OffsetsAndPivotKeepTheRectangleConsistent) {
+    GameObject* go = CreateUIObject("Panel", canvasGo_->transform());
+    auto* rt = GetRectTransform(go);
+    rt->setAnchors({0, 0}, {1, 0});
+    rt->setPivot({0.5f, 0});
+    rt->setOffsetMin({40, 150});
+    rt->setOffsetMax({-40, 480});
+    EXPECT_EQ(rt->offsetMin(), glm::vec2(40, 150));
+    EXPECT_EQ(rt->offsetMax(), glm::vec2(-40, 480));
+    EXPECT_EQ(rt->rect().width, 720);
+    EXPECT_EQ(rt->rect().height, 330);
+    glm::vec3 c[4];
+    rt->GetWorldCorners(c);
+    EXPECT_EQ(c[0], glm::vec3(40, 150, 0));
+    EXPECT_EQ(c[2], glm::vec3(760, 480, 0));
+    // A tween moving the transform is seen as a new anchored position.
+    rt->setLocalPosition(rt->localPosition() + glm::vec3(0, 10, 0));
+    EXPECT_EQ(rt->offsetMin(), glm::vec2(40, 160));
+}
+
+TEST_F(UiTest, RaycastReturnsFrontMostFirstHonouringActiveStateAndGroups) {
+    Transform* root = canvasGo_->transform();
+    GameObject* back = box("Back", root, {0, 0}, {400, 400});
+    GameObject* front = box("Front", root, {0, 0}, {100, 100});
+    GameObject* child = box("Child", back->transform(), {0, 0}, {50, 50});
+    glm::vec2 centre(400, 300);
+    EXPECT_EQ(hitNames(centre), (std::vector<std::string>{"Front", "Child", "Back"}));
+    EXPECT_EQ(hitNames({400 + 150, 300}), (std::vector<std::string>{"Back"}));
+    EXPECT_TRUE(hitNames({5, 5}).empty());
+
+    back->SetActive(false);  // inactive parent hides its child as well
+    EXPECT_EQ(hitNames(centre), (std::vector<std::string>{"Front"}));
+    back->SetActive(true);
+
+    auto* group = back->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(hitNames(centre), (std::vector<std::string>{"Front"}));
+    group->blocksRaycasts = true;
+    child->GetComponent<Image>()->raycastTarget = false;
+    front->GetComponent<Image>()->setEnabled(false);
+    EXPECT_EQ(hitNames(centre), (std::vector<std::string>{"Back"}));
+
+    // Switching the canvas's ray caster off makes it catch nothing.
+    canvasGo_->GetComponent<GraphicRaycaster>()->setEnabled(false);
+    EXPECT_TRUE(hitNames(centre).empty());
+}
+
+TEST_F(UiTest, CanvasSortingOrderDecidesWhichCanvasIsInFront) {
+    box("Low", canvasGo_->transform(), {0, 0}, {100, 100});
+    GameObject* other = CreateUIObject("Overlay");
+    other->AddComponent<Canvas>()->sortingOrder = 5;
+    other->AddComponent<GraphicRaycaster>();
+    box("High", other->transform(), {0, 0}, {100, 100});
+    EXPECT_EQ(hitNames({400, 300}), (std::vector<std::string>{"High", "Low"}));
+    canvas_->sortingOrder = 10;
+    EXPECT_EQ(hitNames({400, 300}), (std::vector<std::string>{"Low", "High"}));
+}
+
+TEST_F(UiTest, PressByPathHonoursInteractableActiveAndGroups) {
+    int clicks = 0;
+    GameObject* panel = CreateUIObject("Panel", canvasGo_->transform());
+    Button* b = button("Ok", panel->transform(), {0, 0}, &clicks);
+    ASSERT_TRUE(UITestDriver::PressButton("Canvas/Panel/Ok"));
+    EXPECT_EQ(clicks, 1);
+
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt, fixIt;
+        const char* why;
+    } cases[] = {
+        {"not interactable", [&] { b->setInteractable(false); }, [&] { b->setInteractable(true); },
+         "not interactable"},
+        {"inactive parent", [&] { panel->SetActive(false); }, [&] { panel->SetActive(true); },
+         "not active"},
+        {"disabled button", [&] { b->setEnabled(false); }, [&] { b->setEnabled(true); },
+         "disabled"},
+        {"group not interactable",
+         [&] { panel->AddComponent<CanvasGroup>()->interactable = false; },
+         [&] { Object::Destroy(panel->GetComponent<CanvasGroup>()); }, "canvas group"},
+    };
+    for (auto& c : cases) {
+        c.breakIt();
+        auto r = UITestDriver::PressButton("Canvas/Panel/Ok");
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_NE(r.message.find("Canvas/Panel/Ok"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(c.why), std::string::npos) << r.message;
+        c.fixIt();
+        engine_.step();  // the destroyed group goes
+    }
+    EXPECT_EQ(clicks, 1);
+    auto missing = UITestDriver::PressButton("Canvas/Panel/Nope");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.message.find("no object"), std::string::npos);
+    EXPECT_FALSE(UITestDriver::PressButton("Canvas/Panel")) << "no Button there";
+    // A group that ignores its parents shields the button from a blocking parent group.
+    auto* outer = panel->AddComponent<CanvasGroup>();
+    outer->interactable = false;
+    auto* inner = b->gameObject()->AddComponent<CanvasGroup>();
+    inner->ignoreParentGroups = true;
+    EXPECT_TRUE(UITestDriver::PressButton("Canvas/Panel/Ok"));
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, ButtonListenersAddRemoveAndInvoke) {
+    int a = 0, b = 0;
+    GameObject* go = box("B", canvasGo_->transform(), {0, 0}, {10, 10});
+    auto* button = go->AddComponent<Button>();
+    int idA = button->onClick.AddListener([&] { ++a; });
+    button->onClick.AddListener([&] { ++b; });
+    button->onClick.Invoke();
+    button->onClick.RemoveListener(idA);
+    button->onClick.Invoke();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    button->onClick.RemoveAllListeners();
+    button->Press();
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(button->colors.normalColor, Color::white());
+    button->setInteractable(false);
+    EXPECT_EQ(button->transitionColor(), button->colors.disabledColor);
+}
+
+TEST_F(UiTest, ToggleGroupKeepsOneOnWithAndWithoutNotify) {
+    GameObject* row = CreateUIObject("Tabs", canvasGo_->transform());
+    auto* group = row->AddComponent<ToggleGroup>();
+    std::vector<Toggle*> tabs;
+    std::vector<std::string> log;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go =
+            box("Tab" + std::to_string(i), row->transform(), {i * 100.0f, 0}, {90, 40});
+        auto* t = go->AddComponent<Toggle>();
+        t->SetIsOnWithoutNotify(i == 0);
+        t->setGroup(group);
+        t->onValueChanged.AddListener(
+            [&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        tabs.push_back(t);
+    }
+    ASSERT_EQ(group->ActiveToggles().size(), 1u);
+
+    tabs[2]->setIsOn(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"0-", "2+"}));
+    EXPECT_FALSE(tabs[0]->isOn());
+    log.clear();
+
+    tabs[1]->SetIsOnWithoutNotify(true);
+    EXPECT_TRUE(log.empty()) << "no listener may run without notify";
+    EXPECT_FALSE(tabs[2]->isOn());
+    EXPECT_EQ(group->ActiveToggles(), (std::vector<Toggle*>{tabs[1]}));
+
+    // The last toggle on cannot be switched off alone...
+    tabs[1]->setIsOn(false);
+    EXPECT_TRUE(tabs[1]->isOn());
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(UITestDriver::SetToggle("Tabs/Tab1", false));
+    // ...unless the group allows it.
+    group->allowSwitchOff = true;
+    ASSERT_TRUE(UITestDriver::SetToggle("Tabs/Tab1", false));
+    EXPECT_EQ(log, (std::vector<std::string>{"1-"}));
+    EXPECT_FALSE(group->AnyTogglesOn());
+    ASSERT_TRUE(UITestDriver::ClickToggle("Tabs/Tab0"));
+    EXPECT_TRUE(tabs[0]->isOn());
+
+    // A destroyed member leaves the group.
+    Object::Destroy(tabs[2]->gameObject());
+    engine_.step();
+    EXPECT_EQ(group->toggles().size(), 2u);
+}
+
+TEST_F(UiTest, InputFieldPlaceholderEventsAndTyping) {
+    GameObject* go = box("Name", canvasGo_->transform(), {0, 0}, {200, 40});
+    GameObject* textGo = CreateUIObject("Text", go->transform());
+    auto* text = textGo->AddComponent<Text>();
+    GameObject* phGo = CreateUIObject("Placeholder", go->transform());
+    auto* ph = phGo->AddComponent<Text>();
+    ph->setText("Enter name...");
+    auto* field = go->AddComponent<InputField>();
+    field->characterLimit = 5;
+    std::vector<std::string> changed, ended;
+    field->onValueChanged.AddListener([&](const std::string& s) { changed.push_back(s); });
+    field->onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
+    EXPECT_TRUE(ph->enabled());
+
+    ASSERT_TRUE(UITestDriver::TypeText("Canvas/Name", "Zoltán123"));
+    EXPECT_EQ(field->text(), "Zoltá") << "limit counts characters, not bytes";
+    EXPECT_EQ(text->text(), "Zoltá");
+    EXPECT_FALSE(ph->enabled());
+    EXPECT_EQ(changed, (std::vector<std::string>{"Zoltá"}));
+    EXPECT_EQ(ended, (std::vector<std::string>{"Zoltá"}));
+
+    field->SetTextWithoutNotify("");
+    EXPECT_TRUE(ph->enabled());
+    EXPECT_EQ(changed.size(), 1u);
+    field->contentType = InputField::ContentType::Password;
+    field->setText("abc");
+    EXPECT_EQ(text->text(), "***");
+    field->setInteractable(false);
+    EXPECT_FALSE(UITestDriver::TypeText("Canvas/Name", "x"));
+    EXPECT_EQ(field->text(), "abc");
+}
+
+TEST_F(UiTest, SliderClampsAndNotifiesOnChangeOnly) {
+    GameObject* go = box("S", canvasGo_->transform(), {0, 0}, {200, 20});
+    auto* s = go->AddComponent<Slider>();
+    std::vector<float> seen;
+    s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    s->setMaxValue(10);
+    s->setValue(12);
+    s->setValue(10);
+    s->setValue(-3);
+    s->setWholeNumbers(true);
+    s->setValue(2.6f);
+    EXPECT_EQ(seen, (std::vector<float>{10, 0, 3}));
+    EXPECT_FLOAT_EQ(s->normalizedValue(), 0.3f);
+    s->SetValueWithoutNotify(5);
+    EXPECT_EQ(seen.size(), 3u);
+    s->setMinValue(6);
+    EXPECT_EQ(s->value(), 6);
+}
+
+TEST_F(UiTest, ImageFillAndRichText) {
+    auto* img = box("I", canvasGo_->transform(), {0, 0}, {10, 10})->GetComponent<Image>();
+    for (auto [in, out] : {std::pair{1.5f, 1.0f}, {-2.0f, 0.0f}, {0.25f, 0.25f}, {NAN, 0.0f}}) {
+        img->setFillAmount(in);
+        EXPECT_EQ(img->fillAmount(), out);
+    }
+    auto* t = CreateUIObject("T", canvasGo_->transform())->AddComponent<Text>();
+    t->setText("Cost: <color=yellow>500</color> <b>gold</b> a<b");
+    EXPECT_EQ(t->text(), "Cost: <color=yellow>500</color> <b>gold</b> a<b");
+    EXPECT_EQ(t->plainText(), "Cost: 500 gold a<b");
+    auto* group = canvasGo_->AddComponent<CanvasGroup>();
+    group->setAlpha(0.5f);
+    EXPECT_FLOAT_EQ(t->drawnColor().a, 0.5f);
+}
+
+TEST_F(UiTest, LayoutGroupsPlaceChildrenInOrder) {
+    GameObject* col = CreateUIObject("Col", canvasGo_->transform());
+    GetRectTransform(col)->setSizeDelta({200, 300});
+    auto* v = col->AddComponent<VerticalLayoutGroup>();
+    v->padding = {10, 10, 20, 0};
+    v->spacing = 5;
+    v->childAlignment = TextAnchor::UpperCenter;
+    std::vector<RectTransform*> rows;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* r = CreateUIObject("Row" + std::to_string(i), col->transform());
+        GetRectTransform(r)->setSizeDelta({100, 40});
+        rows.push_back(GetRectTransform(r));
+    }
+    rows[1]->gameObject()->SetActive(false);
+    v->CalculateLayout();
+    // Column top is at y = 150 in the group's space; rows go down from padding.top.
+    EXPECT_EQ(rows[0]->localPosition(), glm::vec3(0, 150 - 20 - 20, 0));
+    EXPECT_EQ(rows[2]->localPosition(), glm::vec3(0, 150 - 20 - 40 - 5 - 20, 0));
+
+    GameObject* row = CreateUIObject("Row", canvasGo_->transform());
+    GetRectTransform(row)->setSizeDelta({300, 50});
+    auto* h = row->AddComponent<HorizontalLayoutGroup>();
+    h->childControlWidth = h->childForceExpandWidth = true;
+    h->spacing = 10;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* c = CreateUIObject("C" + std::to_string(i), row->transform());
+        GetRectTransform(c)->setSizeDelta({50, 50});
+        cells.push_back(GetRectTransform(c));
+    }
+    engine_.step();  // layout runs late in the frame
+    EXPECT_EQ(cells[0]->rect().width, 145);
+    EXPECT_EQ(cells[1]->localPosition().x, -150 + 145 + 10 + 72.5f);
+}
+
+TEST_F(UiTest, ScrollRectNormalisedPositions) {
+    GameObject* view = box("View", canvasGo_->transform(), {0, 0}, {200, 100});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    GameObject* content = CreateUIObject("Content", view->transform());
+    auto* crt = GetRectTransform(content);
+    crt->setAnchors({0, 1}, {1, 1});
+    crt->setPivot({0.5f, 1});
+    crt->setSizeDelta({0, 500});
+    crt->setAnchoredPosition({0, 0});
+    scroll->content = crt;
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f, 1e-4);
+    scroll->setVerticalNormalizedPosition(0.0f);
+    EXPECT_NEAR(crt->anchoredPosition().y, 400.0f, 1e-3);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.0f, 1e-4);
+    scroll->setVerticalNormalizedPosition(0.5f);
+    EXPECT_NEAR(crt->anchoredPosition().y, 200.0f, 1e-3);
+}
+
+TEST_F(UiTest, TapsThroughTheEventSystemClickWhatIsInFront) {
+    engine_.addSystem(FramePoint::Input, [this] {
+        Input::update(engine_.timeState().unscaledTime,
+                      static_cast<float>(engine_.timeState().unscaledDeltaTime));
+    });
+    auto driver = std::make_shared<ScriptInputDriver>();
+    Input::setDriver(driver);
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    int under = 0;
+    button("Under", canvasGo_->transform(), {0, 0}, &under);
+    GameObject* top = box("Cover", canvasGo_->transform(), {0, 0}, {60, 60});
+    driver->tap({400, 300}, 0.05).tap({440, 300}, 0.3).drag({440, 300}, {100, 100}, 0.6, 0.1);
+    for (int i = 0; i < 60; ++i)
+        engine_.step();
+    EXPECT_EQ(under, 1) << "the cover swallows the first tap, the second one clicks";
+    ASSERT_NE(EventSystem::current(), nullptr);
+    EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject(3)) << "no such finger";
+    // With the cover no longer catching the pointer, a tap on it reaches the button.
+    top->GetComponent<Image>()->raycastTarget = false;
+    driver->tap({400, 300}, engine_.timeState().unscaledTime + 0.05);
+    for (int i = 0; i < 10; ++i)
+        engine_.step();
+    EXPECT_EQ(under, 2);
+}
