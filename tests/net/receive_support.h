@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -55,6 +56,9 @@ class FakeTransport : public KorvelinGameComm::IAsyncClient {
         }
         changed_.notify_all();
         sent_.Raise();
+        if (onSend) {
+            onSend(Bytes(msg.begin(), msg.end()));
+        }
     }
     void Dispose() override { closed_.Raise(1); }
 
@@ -63,6 +67,9 @@ class FakeTransport : public KorvelinGameComm::IAsyncClient {
         KorvelinGameComm::MemoryStream stream(chunk);
         received_.Raise(stream);
     }
+
+    // Runs after each send on the sending thread (set before the protocol starts sending).
+    std::function<void(const Bytes&)> onSend;
 
     std::vector<Bytes> Frames() const {
         std::lock_guard lock(mutex_);
