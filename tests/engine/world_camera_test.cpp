@@ -76,3 +76,39 @@ TEST(CameraProjectionTest, CentreAndEdgesOfTheView) {
     glm::vec3 s = cam.WorldToScreenPoint({1, 1, 0});
     EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y));
 }
+
+#include "engine/camera/camera.h"
+#include "engine/core/engine.h"
+#include "engine/render/screen.h"
+
+TEST(CameraComponent, MainCameraFollowsTagAndActivityAndUsesItsTransform) {
+    Engine engine;
+    Screen::setSize(1280, 720);
+    EXPECT_EQ(Camera::main(), nullptr);
+    GameObject* root = GameObject::Create("CameraRoot");
+    root->transform()->setPosition({10, 0, 0});
+    GameObject* camGo = GameObject::Create("Main Camera", root->transform());
+    camGo->setTag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 10;
+    camGo->transform()->setLocalPosition({0, 20, -20});
+    camGo->transform()->setLocalRotation(Quaternion::Euler(45, 0, 0));
+    ASSERT_EQ(Camera::main(), cam);
+    // The root's pan moves the view: the ground point at the centre follows it.
+    Plane ground(Vector3::up, 0.0f);
+    float enter = 0;
+    Ray centre = cam->ScreenPointToRay(glm::vec2(640, 360));
+    ASSERT_TRUE(ground.Raycast(centre, enter));
+    glm::vec3 hit = centre.GetPoint(enter);
+    EXPECT_NEAR(hit.x, 10.0f, 1e-3);
+    EXPECT_NEAR(hit.z, 0.0f, 1e-3);
+    glm::vec3 s = cam->WorldToScreenPoint(hit);
+    EXPECT_NEAR(s.x, 640, 1e-2);
+    EXPECT_NEAR(s.y, 360, 1e-2);
+    root->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    root->SetActive(true);
+    cam->setEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
