@@ -7,6 +7,7 @@
 #include "engine/core/engine_world.h"
 #include "engine/core/random.h"
 #include "engine/log.h"
+#include "engine/settings/settings_store.h"
 
 namespace engine {
 
@@ -289,6 +290,10 @@ void Engine::setPaused(bool paused) {
     forEachLiveComponent([&](Component& c) {
         guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
     });
+    // A paused phone app may be killed without notice: what was set so far is written now.
+    if (paused)
+        if (auto* store = findService<SettingsStore>())
+            store->Save();
 }
 
 void Engine::simulateAway(double seconds) {
@@ -306,6 +311,8 @@ void Engine::quit() {
     quitRequested_ = true;
     forEachLiveComponent(
         [&](Component& c) { guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+    if (auto* store = findService<SettingsStore>())
+        store->Save();
 }
 
 // ---------------------------------------------------------------- main-thread queue

@@ -16,8 +16,8 @@ namespace {
 
 class LifecycleTest : public ::testing::Test {
   protected:
+    Journal journal;  // outlives the engine: teardown still writes OnDestroy lines
     Engine engine;
-    Journal journal;
 };
 
 TEST_F(LifecycleTest, AddComponentOnActiveObjectAwakesAtOnceAndStartsBeforeFirstFixedStepAndFrame) {
