@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/log.h"
+#include "engine/math/quaternion.h"
+
+using namespace engine;
+
+namespace {
+
+void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-4) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4) << what;
+}
+
+class TransformTest : public ::testing::Test {
+  protected:
+    Engine engine;
+    Transform* parent = GameObject::Create("Parent")->transform();
+    Transform* child = GameObject::Create("Child")->transform();
+    void SetUp() override {
+        parent->setPosition({10, 0, 0});
+        parent->setRotation(Quaternion::Euler(0, 90, 0));  // +Z turns to +X
+        parent->setLocalScale({2, 2, 2});
+        child->setPosition({10, 0, 4});
+    }
+};
+
+TEST_F(TransformTest, SetParentKeepingWorldOrLocalValues) {
+    child->SetParent(parent, true);
+    expectNear(child->position(), {10, 0, 4}, "world position kept");
+    expectNear(child->localPosition(), {-2, 0, 0}, "local is parent-relative, scaled");
+    expectNear(child->lossyScale(), {1, 1, 1}, "world scale kept");
+    expectNear(child->forward(), {0, 0, 1}, "world rotation kept");
+
+    Transform* other = GameObject::Create("Other")->transform();
+    other->setLocalPosition({1, 0, 0});
+    other->SetParent(parent, false);
+    expectNear(other->localPosition(), {1, 0, 0}, "local kept");
+    expectNear(other->position(), {10, 0, -2}, "world follows the parent: scaled, turned, moved");
+    expectNear(other->forward(), {1, 0, 0}, "forward turned with the parent");
+
+    other->SetParent(nullptr, true);
+    expectNear(other->position(), {10, 0, -2}, "back at the root, same place");
+    EXPECT_EQ(other->parent(), nullptr);
+}
+
+TEST_F(TransformTest, RotateLookAtAndDirections) {
+    Transform* t = GameObject::Create("T")->transform();
+    t->Rotate({0, 90, 0});
+    expectNear(t->forward(), {1, 0, 0}, "turned about Y");
+    expectNear(t->right(), {0, 0, -1}, "right follows");
+    t->Rotate({1, 0, 0}, 90, Space::Self);
+    expectNear(t->forward(), {0, -1, 0}, "pitched about its own right axis");
+    t->setRotation(Quaternion::identity);
+    t->setPosition({1, 1, 1});
+    t->LookAt(glm::vec3{1, 1, 5});
+    expectNear(t->forward(), {0, 0, 1}, "looks at +Z");
+    t->LookAt(glm::vec3{-3, 1, 1});
+    expectNear(t->forward(), {-1, 0, 0}, "looks at -X");
+    const glm::quat before = t->rotation();
+    t->LookAt(glm::vec3{1, 1, 1});  // own position: nothing to look at
+    EXPECT_NEAR(Quaternion::Angle(before, t->rotation()), 0.0f, 1e-3);
+    expectNear(t->TransformPoint({0, 0, 2}), {-1, 1, 1}, "local point to world");
+    expectNear(t->InverseTransformPoint({-1, 1, 1}), {0, 0, 2}, "and back");
+}
+
+TEST_F(TransformTest, HierarchyQueriesAndSiblingOrder) {
+    Transform* root = GameObject::Create("Root")->transform();
+    std::vector<Transform*> kids;
+    for (const char* n : {"lvl1", "Body", "lvl2", "lvl3"})
+        kids.push_back(GameObject::Create(n, root)->transform());
+    GameObject::Create("Deep", kids[1]);
+    GameObject* deep2 = GameObject::Create("Deep", kids[3]);
+    deep2->SetActive(false);
+
+    EXPECT_EQ(root->childCount(), 4);
+    EXPECT_EQ(root->GetChild(1), kids[1]);
+    EXPECT_EQ(root->GetChild(4), nullptr);
+    EXPECT_EQ(root->GetChild(-1), nullptr);
+    EXPECT_EQ(root->FindChildrenContaining("lvl").size(), 3u);
+    EXPECT_EQ(root->FindDeep("Deep")->parent(), kids[1]);
+    EXPECT_EQ(root->FindAllDeep("Deep").size(), 2u) << "inactive descendants included";
+    EXPECT_EQ(root->Find("lvl3/Deep"), deep2->transform());
+    EXPECT_EQ(root->Find("lvl3/Nope"), nullptr);
+
+    kids[3]->SetSiblingIndex(0);
+    EXPECT_EQ(root->GetChild(0), kids[3]);
+    EXPECT_EQ(kids[0]->GetSiblingIndex(), 1);
+    kids[3]->SetAsLastSibling();
+    EXPECT_EQ(kids[3]->GetSiblingIndex(), 3);
+
+    root->DestroyChildren();
+    EXPECT_EQ(root->childCount(), 0) << "destroyed children leave the hierarchy at once";
+    engine.step();
+    EXPECT_EQ(engine.objectCount(), 3u);  // Parent, Child, Root
+}
+
+TEST_F(TransformTest, RefusesCyclesAndActivationFollowsTheNewParent) {
+    child->SetParent(parent);
+    LogCapture capture;
+    parent->SetParent(child);
+    EXPECT_EQ(parent->parent(), nullptr);
+    EXPECT_TRUE(capture.contains("own descendant"));
+
+    GameObject* off = GameObject::Create("Off");
+    off->SetActive(false);
+    child->SetParent(off->transform());
+    EXPECT_FALSE(child->gameObject()->activeInHierarchy());
+    child->SetParent(nullptr);
+    EXPECT_TRUE(child->gameObject()->activeInHierarchy());
+}
+
+}  // namespace
