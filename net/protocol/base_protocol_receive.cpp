@@ -94,7 +94,13 @@ void readUtf8Characters(std::span<const std::uint8_t> bytes, std::size_t count, 
 
 void BaseProtocol::MessageReceivedHandle(MemoryStream& stream) {
     KLog::Instance().Info("MessageReceivedHandle!");
-    ProcessMessage(stream.View());
+    try {
+        ProcessMessage(stream.View());
+    } catch (const std::exception& error) {
+        // Ends the transport's receive loop, which writes this reason.
+        throw ProtocolError(std::string("receive loop ended: frame could not be decoded: ") +
+                            error.what());
+    }
 }
 
 void BaseProtocol::ProcessMessage(std::span<const std::uint8_t> stream) {

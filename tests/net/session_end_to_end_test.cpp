@@ -240,7 +240,7 @@ TEST_F(EndToEnd, ShortCreateAnswerChangesNothing) {
     plain.scramble = false;
     const ts::Bytes body = ts::createSessionAnswerBody(0, 9, "abc");
     ASSERT_TRUE(server_.sendFrame(2, std::span(body).first(6), plain));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(waitUntil([&] { return log_.contains("frame could not be decoded"); }));
     EXPECT_EQ(collector_->Count(), 0u);
     EXPECT_EQ(BaseProtocol::GetHandShakeSessionID(), 78);
     EXPECT_EQ(BaseProtocol::GetHandShakeToken(), "before");
@@ -420,8 +420,7 @@ TEST_F(EndToEnd, AnUnknownFrameTypeEndsTheLoopAfterTheMessagesBeforeIt) {
     ASSERT_TRUE(server_.sendCoalesced({server_.jsonFrame(R"({"getShopResponse":{"result":1}})"),
                                        server_.jsonFrame(R"({"getShopResponse":{}})", bad),
                                        server_.jsonFrame(R"({"getShopResponse":{"result":2}})")}));
-    ASSERT_TRUE(collector_->WaitFor(before + 1, kWait));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(waitUntil([&] { return log_.contains("frame could not be decoded"); }));
     EXPECT_EQ(collector_->Count(), before + 1);
     EXPECT_TRUE(log_.contains("Unknown message type 3"));
     c->CloseConnection();
