@@ -11,6 +11,8 @@ namespace KorvelinGameComm {
 
 namespace {
 
+// zlib keeps a few hundred KiB of state per stream; setting it up for every frame costs more
+// than coding a small frame. Each thread keeps one deflater and one inflater and resets them.
 class Inflater {
   public:
     Inflater() {
@@ -21,7 +23,12 @@ class Inflater {
     ~Inflater() { inflateEnd(&stream_); }
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
-    z_stream* get() { return &stream_; }
+    z_stream* reset() {
+        if (inflateReset(&stream_) != Z_OK) {
+            throw WireError("inflate: cannot reset zlib");
+        }
+        return &stream_;
+    }
 
   private:
     z_stream stream_{};
@@ -37,7 +44,12 @@ class Deflater {
     ~Deflater() { deflateEnd(&stream_); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
-    z_stream* get() { return &stream_; }
+    z_stream* reset() {
+        if (deflateReset(&stream_) != Z_OK) {
+            throw WireError("deflate: cannot reset zlib");
+        }
+        return &stream_;
+    }
 
   private:
     z_stream stream_{};
@@ -49,8 +61,8 @@ void Compression::CompressInto(std::span<const std::uint8_t> bytes, Bytes& out) 
     if (bytes.size() > 0x7FFFFFFFu) {
         throw WireError("deflate: payload too large");
     }
-    Deflater deflater;
-    z_stream* zs = deflater.get();
+    thread_local Deflater deflater;
+    z_stream* zs = deflater.reset();
     const std::size_t start = out.size();
     const std::size_t bound = deflateBound(zs, static_cast<uLong>(bytes.size()));
     out.resize(start + bound);
@@ -76,13 +88,17 @@ Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t m
     if (deflated.size() > 0x7FFFFFFFu) {
         throw WireError("inflate: input too large");
     }
-    Inflater inflater;
-    z_stream* zs = inflater.get();
+    thread_local Inflater inflater;
+    z_stream* zs = inflater.reset();
     zs->next_in = const_cast<Bytef*>(deflated.data());
     zs->avail_in = static_cast<uInt>(deflated.size());
-    Bytes out;
-    // Most bodies inflate to a few times their size; start there and grow by pieces.
-    out.reserve(std::min(maxSize, std::max(kInflatePiece, deflated.size() * 4)));
+
+    // The output grows by whole pieces, doubling; the first guess (game JSON deflates to about a
+    // sixth) usually holds the whole body, so zlib fills it in one call on its fast path.
+    auto roundUp = [](std::size_t n) {
+        return (n + kInflatePiece - 1) / kInflatePiece * kInflatePiece;
+    };
+    Bytes out(std::min(maxSize, roundUp(std::max(kInflatePiece, deflated.size() * 8))));
     std::size_t produced = 0;
     for (;;) {
         if (produced == maxSize) {
@@ -96,12 +112,14 @@ Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t m
             }
             throw WireError("inflate: body inflates beyond " + std::to_string(maxSize) + " bytes");
         }
-        const std::size_t piece = std::min(kInflatePiece, maxSize - produced);
-        out.resize(produced + piece);
+        if (produced == out.size()) {
+            out.resize(std::min(maxSize, roundUp(out.size() * 2)));
+        }
+        const std::size_t room = out.size() - produced;
         zs->next_out = out.data() + produced;
-        zs->avail_out = static_cast<uInt>(piece);
+        zs->avail_out = static_cast<uInt>(room);
         const int rc = inflate(zs, Z_NO_FLUSH);
-        produced += piece - zs->avail_out;
+        produced += room - zs->avail_out;
         if (rc == Z_STREAM_END) {
             break;
         }

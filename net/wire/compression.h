@@ -13,6 +13,7 @@ namespace KorvelinGameComm {
 class Compression {
   public:
     static constexpr int kLevel = 6;
+    // Inflated output grows by whole pieces of this size.
     static constexpr std::size_t kInflatePiece = 4096;
     static constexpr std::size_t kMaxInflatedSize = 16u * 1024u * 1024u;
 
