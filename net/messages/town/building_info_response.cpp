@@ -1,5 +1,7 @@
 #include "net/messages/town/building_info_response.h"
 
+#include "net/messages/town/list_reading.h"
+
 #include <utility>
 
 namespace KorvelinGameComm::protocol::messages::generic::getdatabase {
@@ -38,7 +40,7 @@ Default::Default(const JsonValue& json)
     : Name(json.readString("name")),
       Desc(json.readString("desc")),
       Lvl(json.readInt("lvl")),
-      Infos(json.readList<Info>("infos")) {}
+      Infos(readRecordList<Info>(json, "infos")) {}
 
 Unlock::Unlock(const JsonValue& json)
     : IconId(json.readInt("iconId")),
@@ -52,18 +54,18 @@ Upgrade::Upgrade(const JsonValue& json)
       CanBuild(json.readBool("canBuild")),
       WhyCantBuild(json.readStringOrEmpty("whyCantBuild")),
       IsMax(json.readBool("isMax")),
-      Infos(json.readList<Info>("infos")),
-      Costs(json.readList<Cost>("costs")),
-      Unlocks(json.readList<Unlock>("unlocks")) {}
+      Infos(readRecordList<Info>(json, "infos")),
+      Costs(readRecordList<Cost>(json, "costs")),
+      Unlocks(readRecordList<Unlock>(json, "unlocks")) {}
 
 Upgrade::Upgrade(const JsonValue& json, const std::vector<Info>& currentLevel)
     : Time(json.readInt("time")),
       CanBuild(json.readBool("canBuild")),
       WhyCantBuild(json.readStringOrEmpty("whyCantBuild")),
       IsMax(json.readBool("isMax")),
-      Infos(asDifferences(json.readList<Info>("infos"), currentLevel)),
-      Costs(json.readList<Cost>("costs")),
-      Unlocks(json.readList<Unlock>("unlocks")) {}
+      Infos(asDifferences(readRecordList<Info>(json, "infos"), currentLevel)),
+      Costs(readRecordList<Cost>(json, "costs")),
+      Unlocks(readRecordList<Unlock>(json, "unlocks")) {}
 
 Production::Production(const JsonValue& json)
     : ResourceType(json.readInt("type")), Value(json.readInt("value")) {}

@@ -1,5 +1,7 @@
 #include "net/messages/town/construction_responses.h"
 
+#include "net/messages/town/list_reading.h"
+
 #include <utility>
 
 namespace KorvelinGameComm::protocol::messages::generic::construction {
@@ -25,7 +27,7 @@ KAbortConstructionResponse::KAbortConstructionResponse(const JsonValue& json,
     : KResponseMessage(KResponseMessageTypes::eMessageTypes::abortConstructionResponse, json),
       Type(json.readInt("type")),
       UniqueId(json.readString("uniqueId")),
-      Resources(json.readList<Material>("resources")),
+      Resources(readRecordList<Material>(json, "resources")),
       UserGold(std::move(resources.UserGold)),
       UserWood(std::move(resources.UserWood)),
       UserStone(std::move(resources.UserStone)),
@@ -54,6 +56,6 @@ Building::Building(const JsonValue& json)
 
 KProductsHarvestResponse::KProductsHarvestResponse(const JsonValue& json)
     : KResponseMessage(KResponseMessageTypes::eMessageTypes::productsHarvestResponse, json),
-      Buildings(json.readList<KProductsHarvestResponseJsonTypes::Building>("buildings")) {}
+      Buildings(readRecordList<KProductsHarvestResponseJsonTypes::Building>(json, "buildings")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::construction

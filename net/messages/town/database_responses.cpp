@@ -1,5 +1,7 @@
 #include "net/messages/town/database_responses.h"
 
+#include "net/messages/town/list_reading.h"
+
 namespace KorvelinGameComm::protocol::messages::generic::getdatabase {
 
 namespace KGetKorvelinDatabaseResponseJsonTypes {
@@ -22,9 +24,9 @@ BuildingDef::BuildingDef(const JsonValue& json)
       THLvlReq(json.readInt("tHLvlReq")),
       TQMax(json.readInt("tQMax")),
       TroopCap(json.readInt("troopCap")),
-      BuildPrice(json.readList<Material>("buildPrice")),
-      Capacity(json.readList<Material>("capacity")),
-      Production(json.readList<Material>("production")) {}
+      BuildPrice(readRecordList<Material>(json, "buildPrice")),
+      Capacity(readRecordList<Material>(json, "capacity")),
+      Production(readRecordList<Material>(json, "production")) {}
 
 Building::Building(const JsonValue& json)
     : ID(json.readInt("id")),
@@ -32,8 +34,9 @@ Building::Building(const JsonValue& json)
       Category(json.readString("category")),
       TileSize(json.readRecord<KGetKorvelinDatabaseResponseJsonTypes::TileSize>("tileSize")),
       Info(json.readRecord<KGetKorvelinDatabaseResponseJsonTypes::Info>("info")),
-      BuildingDef(json.readList<KGetKorvelinDatabaseResponseJsonTypes::BuildingDef>("buildingDef")),
-      MaxCount(json.readList<KGetKorvelinDatabaseResponseJsonTypes::MaxCount>("maxCount")) {}
+      BuildingDef(
+          readRecordList<KGetKorvelinDatabaseResponseJsonTypes::BuildingDef>(json, "buildingDef")),
+      MaxCount(readRecordList<KGetKorvelinDatabaseResponseJsonTypes::MaxCount>(json, "maxCount")) {}
 
 }  // namespace KGetKorvelinDatabaseResponseJsonTypes
 

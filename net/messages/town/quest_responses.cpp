@@ -1,5 +1,7 @@
 #include "net/messages/town/quest_responses.h"
 
+#include "net/messages/town/list_reading.h"
+
 #include <utility>
 
 namespace KorvelinGameComm::protocol::messages::generic::getusermap {
@@ -19,7 +21,7 @@ SideQuest::SideQuest(const JsonValue& json)
 MainQuest::MainQuest(const JsonValue& json)
     : MainQuestId(json.readLong("mainQuestId")),
       MainQuestName(json.readString("mainQuestName")),
-      SideQuests(json.readOptionalList<SideQuest>("sideQuests")) {}
+      SideQuests(readOptionalRecordList<SideQuest>(json, "sideQuests")) {}
 
 MainQuest::MainQuest(std::int64_t mainQuestId, std::optional<std::string> mainQuestName,
                      std::optional<std::vector<SideQuest>> sideQuests)
@@ -31,7 +33,8 @@ MainQuest::MainQuest(std::int64_t mainQuestId, std::optional<std::string> mainQu
 
 KGetListOfQuestsResponse::KGetListOfQuestsResponse(const JsonValue& json)
     : KResponseMessage(KResponseMessageTypes::eMessageTypes::getListOfQuestsResponse, json),
-      Quests(json.readOptionalList<KGetListOfQuestsResponseJsonTypes::MainQuest>("quests")) {}
+      Quests(readOptionalRecordList<KGetListOfQuestsResponseJsonTypes::MainQuest>(json, "quests")) {
+}
 
 namespace KClaimQuestRewardResponseJsonTypes {
 
@@ -43,8 +46,10 @@ KClaimQuestRewardResponse::KClaimQuestRewardResponse(const JsonValue& json)
     : KResponseMessage(KResponseMessageTypes::eMessageTypes::claimQuestRewardResponse, json),
       MainQuestId(json.readLong("mainQuestId")),
       MainQuestName(json.readString("mainQuestName")),
-      SideQuests(json.readOptionalList<KGetListOfQuestsResponseJsonTypes::SideQuest>("sideQuests")),
+      SideQuests(
+          readOptionalRecordList<KGetListOfQuestsResponseJsonTypes::SideQuest>(json, "sideQuests")),
       MainQuest(MainQuestId, MainQuestName, SideQuests),
-      Rewards(json.readOptionalList<KClaimQuestRewardResponseJsonTypes::Reward>("rewards")) {}
+      Rewards(readOptionalRecordList<KClaimQuestRewardResponseJsonTypes::Reward>(json, "rewards")) {
+}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::getusermap

@@ -1,5 +1,7 @@
 #include "net/messages/town/ranked_users_response.h"
 
+#include "net/messages/town/list_reading.h"
+
 namespace KorvelinGameComm::protocol::messages::generic::getusermap {
 
 namespace KGetRankedUsersResponseJsonTypes {
@@ -18,6 +20,6 @@ KGetRankedUsersResponse::KGetRankedUsersResponse(const JsonValue& json)
     : KResponseMessage(KResponseMessageTypes::eMessageTypes::getRankedUsersResponse, json),
       From(json.readInt("from")),
       To(json.readInt("to")),
-      Users(json.readList<KGetRankedUsersResponseJsonTypes::UserData>("users")) {}
+      Users(readRecordList<KGetRankedUsersResponseJsonTypes::UserData>(json, "users")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::getusermap

@@ -1,5 +1,7 @@
 #include "net/messages/town/shop_response.h"
 
+#include "net/messages/town/list_reading.h"
+
 namespace KorvelinGameComm::protocol::messages::generic::getshop {
 
 namespace KGetShopResponseJsonTypes {
@@ -12,8 +14,8 @@ Building::Building(const JsonValue& json)
       CurrentCount(json.readInt("currentCount")),
       MaxCount(json.readInt("maxCount")),
       Level(json.readInt("level")),
-      BuildPrice(json.readList<getdatabase::KGetKorvelinDatabaseResponseJsonTypes::Material>(
-          "buildPrice")),
+      BuildPrice(readRecordList<getdatabase::KGetKorvelinDatabaseResponseJsonTypes::Material>(
+          json, "buildPrice")),
       BuildTime(json.readInt("buildTime")),
       WhyCantBuild(json.readString("whyCantBuild")),
       TileSize(json.readInt("tileSize")),
@@ -23,12 +25,12 @@ Building::Building(const JsonValue& json)
 Category::Category(const JsonValue& json)
     : Id(json.readInt("id")),
       Name(json.readString("name")),
-      Buildings(json.readList<KGetShopResponseJsonTypes::Building>("buildings")) {}
+      Buildings(readRecordList<KGetShopResponseJsonTypes::Building>(json, "buildings")) {}
 
 }  // namespace KGetShopResponseJsonTypes
 
 KGetShopResponse::KGetShopResponse(const JsonValue& json)
     : KResponseMessage(KResponseMessageTypes::eMessageTypes::getShopResponse, json),
-      Categories(json.readList<KGetShopResponseJsonTypes::Category>("categories")) {}
+      Categories(readRecordList<KGetShopResponseJsonTypes::Category>(json, "categories")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::getshop

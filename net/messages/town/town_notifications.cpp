@@ -1,5 +1,7 @@
 #include "net/messages/town/town_notifications.h"
 
+#include "net/messages/town/list_reading.h"
+
 #include <utility>
 
 namespace KorvelinGameComm::protocol::messages::generic::notification {
@@ -21,8 +23,8 @@ KConstructionFinishedNotify::KConstructionFinishedNotify(const JsonValue& json)
       UniqueId(json.readString("uniqueId")),
       MaxCountReached(json.readBool("maxCountReached")),
       UpgradeAvailable(
-          json.readOptionalList<KConstructionFinishedNotifyJsonTypes::UpgradeAvailable>(
-              "upgradeAvailable")) {}
+          readOptionalRecordList<KConstructionFinishedNotifyJsonTypes::UpgradeAvailable>(
+              json, "upgradeAvailable")) {}
 
 KUserDataChangedNotify::KUserDataChangedNotify(const JsonValue& json)
     : KUserDataChangedNotify(json, ReadUserResources(json)) {}

@@ -1,5 +1,7 @@
 #include "net/messages/town/user_map_response.h"
 
+#include "net/messages/town/list_reading.h"
+
 #include <utility>
 
 namespace KorvelinGameComm::protocol::messages::generic::getusermap {
@@ -61,6 +63,6 @@ KGetUserMapResponse::KGetUserMapResponse(const JsonValue& json,
       UserWood(std::move(resources.UserWood)),
       UserStone(std::move(resources.UserStone)),
       UserIron(std::move(resources.UserIron)),
-      Buildings(json.readList<KGetUserMapResponseJsonTypes::Building>("buildings")) {}
+      Buildings(readRecordList<KGetUserMapResponseJsonTypes::Building>(json, "buildings")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::getusermap
