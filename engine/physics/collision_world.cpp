@@ -1,0 +1,252 @@
+#include "engine/physics/collision_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace engine {
+
+CollisionWorld::CollisionWorld(float cellSize, BroadPhase mode) : grid_(cellSize), mode_(mode) {}
+
+ProxyId CollisionWorld::add(const Shape& shape, int layer, bool trigger, std::uint64_t key,
+                            void* user) {
+    ProxyId id;
+    if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+    } else {
+        id = static_cast<ProxyId>(proxies_.size());
+        proxies_.emplace_back();
+    }
+    Proxy& p = proxies_[id];
+    p.shape = shape;
+    p.lastCenter = shape.center;
+    p.key = key;
+    p.user = user;
+    p.layer = layer;
+    p.trigger = trigger;
+    p.live = true;
+    ++live_;
+    grid_.insert(id, shape.bounds());
+    return id;
+}
+
+void CollisionWorld::remove(ProxyId id) {
+    if (!valid(id))
+        return;
+    grid_.remove(id);
+    proxies_[id] = Proxy{};
+    free_.push_back(id);
+    --live_;
+    std::erase_if(contacts_,
+                  [id](const auto& pair) { return pair.first == id || pair.second == id; });
+}
+
+Bounds CollisionWorld::sweptBounds(const Proxy& p) const {
+    Bounds b = p.shape.bounds();
+    if (p.lastCenter != p.shape.center)
+        b.Encapsulate(p.shape.translated(p.lastCenter - p.shape.center).bounds());
+    return b;
+}
+
+void CollisionWorld::setShape(ProxyId id, const Shape& shape) {
+    if (!valid(id))
+        return;
+    Proxy& p = proxies_[id];
+    p.shape = shape;
+    grid_.update(id, sweptBounds(p));
+}
+
+void CollisionWorld::resetMotion(ProxyId id) {
+    if (!valid(id))
+        return;
+    Proxy& p = proxies_[id];
+    if (p.lastCenter == p.shape.center)
+        return;
+    p.lastCenter = p.shape.center;
+    grid_.update(id, p.shape.bounds());
+}
+
+void CollisionWorld::setLayer(ProxyId id, int layer) {
+    if (valid(id))
+        proxies_[id].layer = layer;
+}
+
+void CollisionWorld::setTrigger(ProxyId id, bool trigger) {
+    if (valid(id))
+        proxies_[id].trigger = trigger;
+}
+
+bool CollisionWorld::passes(const Proxy& p, const QueryFilter& filter) const {
+    if (!p.live || p.layer < 0 || p.layer > 31 || !((filter.layerMask >> p.layer) & 1u))
+        return false;
+    if (p.trigger && !filter.hitTriggers)
+        return false;
+    return !filter.accept || filter.accept(p.user);
+}
+
+template <class Visit>
+void CollisionWorld::candidates(const Bounds& box, Visit&& visit) const {
+    if (mode_ == BroadPhase::Grid) {
+        grid_.query(box, visit);
+        return;
+    }
+    const glm::vec3 mn = box.min();
+    const glm::vec3 mx = box.max();
+    for (ProxyId id = 0; id < proxies_.size(); ++id) {
+        const Proxy& p = proxies_[id];
+        if (!p.live)
+            continue;
+        const Bounds b = sweptBounds(p);
+        const glm::vec3 bmn = b.min();
+        const glm::vec3 bmx = b.max();
+        if (bmn.x <= mx.x && bmx.x >= mn.x && bmn.y <= mx.y && bmx.y >= mn.y && bmn.z <= mx.z &&
+            bmx.z >= mn.z)
+            visit(id);
+    }
+}
+
+bool CollisionWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                             const QueryFilter& filter, ProxyHit& hit) const {
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance >= 0.0f))
+        return false;
+    const glm::vec3 dir = direction / len;
+    bool found = false;
+    ProxyHit best;
+    auto consider = [&](ProxyId id) {
+        const Proxy& p = proxies_[id];
+        if (!passes(p, filter))
+            return;
+        ShapeHit h;
+        if (!raycastShape(p.shape, origin, dir, maxDistance, h))
+            return;
+        if (!found || h.distance < best.distance ||
+            (h.distance == best.distance && p.key < proxies_[best.proxy].key)) {
+            found = true;
+            best = ProxyHit{id, h.distance, h.point, h.normal};
+        }
+    };
+    if (mode_ == BroadPhase::Grid) {
+        grid_.raycast(origin, dir, maxDistance, consider,
+                      [&](float leave) { return found && best.distance < leave; });
+    } else {
+        for (ProxyId id = 0; id < proxies_.size(); ++id)
+            consider(id);
+    }
+    if (found)
+        hit = best;
+    return found;
+}
+
+void CollisionWorld::raycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                float maxDistance, const QueryFilter& filter,
+                                std::vector<ProxyHit>& out) const {
+    out.clear();
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance >= 0.0f))
+        return;
+    const glm::vec3 dir = direction / len;
+    auto consider = [&](ProxyId id) {
+        const Proxy& p = proxies_[id];
+        if (!passes(p, filter))
+            return;
+        ShapeHit h;
+        if (raycastShape(p.shape, origin, dir, maxDistance, h))
+            out.push_back(ProxyHit{id, h.distance, h.point, h.normal});
+    };
+    if (mode_ == BroadPhase::Grid) {
+        grid_.raycast(origin, dir, maxDistance, consider, [](float) { return false; });
+    } else {
+        for (ProxyId id = 0; id < proxies_.size(); ++id)
+            consider(id);
+    }
+    std::sort(out.begin(), out.end(), [this](const ProxyHit& a, const ProxyHit& b) {
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return proxies_[a.proxy].key < proxies_[b.proxy].key;
+    });
+}
+
+void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const QueryFilter& filter,
+                                   std::vector<ProxyId>& out) const {
+    out.clear();
+    if (!(radius >= 0.0f) || !std::isfinite(radius))
+        return;
+    const Bounds box(center, glm::vec3(radius * 2.0f));
+    candidates(box, [&](ProxyId id) {
+        const Proxy& p = proxies_[id];
+        if (passes(p, filter) && shapeOverlapsSphere(p.shape, center, radius))
+            out.push_back(id);
+    });
+    std::sort(out.begin(), out.end(), [this](ProxyId a, ProxyId b) { return keyLess(a, b); });
+}
+
+bool CollisionWorld::pairLess(const std::pair<ProxyId, ProxyId>& x,
+                              const std::pair<ProxyId, ProxyId>& y) const {
+    const std::uint64_t xa = proxies_[x.first].key, ya = proxies_[y.first].key;
+    if (xa != ya)
+        return xa < ya;
+    return proxies_[x.second].key < proxies_[y.second].key;
+}
+
+bool CollisionWorld::touchesThisPass(const Proxy& a, const Proxy& b) const {
+    const glm::vec3 moveA = a.shape.center - a.lastCenter;
+    const glm::vec3 moveB = b.shape.center - b.lastCenter;
+    return shapesMeetSwept(a.shape.translated(-moveA), moveA - moveB, b.shape.translated(-moveB));
+}
+
+void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
+    events.clear();
+    scratch_.clear();
+    for (ProxyId id = 0; id < proxies_.size(); ++id) {
+        const Proxy& p = proxies_[id];
+        if (!p.live || !p.trigger)
+            continue;
+        candidates(sweptBounds(p), [&](ProxyId other) {
+            if (other == id)
+                return;
+            const Proxy& q = proxies_[other];
+            if (!q.live || (q.trigger && q.key < p.key))
+                return;  // a trigger pair is settled from its lower key
+            if (!touchesThisPass(p, q))
+                return;
+            if (p.key < q.key)
+                scratch_.emplace_back(id, other);
+            else
+                scratch_.emplace_back(other, id);
+        });
+    }
+    auto less = [this](const auto& x, const auto& y) { return pairLess(x, y); };
+    std::sort(scratch_.begin(), scratch_.end(), less);
+
+    // Old and new lists are both ordered: walk them together.
+    std::size_t i = 0, j = 0;
+    enters_.clear();
+    while (i < contacts_.size() || j < scratch_.size()) {
+        if (j == scratch_.size() || (i < contacts_.size() && less(contacts_[i], scratch_[j]))) {
+            events.push_back({ContactEvent::Type::Exit, contacts_[i].first, contacts_[i].second});
+            ++i;
+        } else if (i == contacts_.size() || less(scratch_[j], contacts_[i])) {
+            enters_.push_back({ContactEvent::Type::Enter, scratch_[j].first, scratch_[j].second});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    events.insert(events.end(), enters_.begin(), enters_.end());
+    contacts_.swap(scratch_);
+
+    // The pass is done: what moved now starts its next sweep from where it stands.
+    for (ProxyId id = 0; id < proxies_.size(); ++id) {
+        Proxy& p = proxies_[id];
+        if (p.live && p.lastCenter != p.shape.center) {
+            p.lastCenter = p.shape.center;
+            grid_.update(id, p.shape.bounds());
+        }
+    }
+}
+
+}  // namespace engine

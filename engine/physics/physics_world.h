@@ -1,0 +1,81 @@
+#pragma once
+// PhysicsWorld: the physics of the current engine (an engine service, made on first use).
+//
+// It keeps one collision proxy per enabled collider and the list of enabled rigid bodies, and
+// hooks itself into the engine's frame:
+//   - in every fixed step, after the components' FixedUpdate: bodies are integrated, every
+//     collider is re-read from its transform, the contact pass runs (swept from the last step),
+//     and OnTriggerExit / OnTriggerEnter are delivered (all exits first, then all enters, each
+//     ordered by the colliders' instance ids) to the active, enabled components of each
+//     collider's object and of its rigid body's object when that is another object;
+//   - before the per-frame callbacks (the engine's Input point): colliders are re-read, so
+//     the frame's queries see the positions the fixed steps left.
+// A callback that disables, deactivates or destroys a collider stops the events still due to
+// it in that step. Game code uses the Physics facade (physics.h) rather than this class.
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/physics/collision_world.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld {
+  public:
+    // Hooks into the current engine (throws without one).
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The current engine's world (made on first use).
+    static PhysicsWorld& current();
+
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    // Whether queries that do not say otherwise report triggers.
+    bool queriesHitTriggers = true;
+    // Re-read every collider before each query (exact, but costs a pass over all colliders).
+    bool autoSyncTransforms = false;
+
+    CollisionWorld& collision() { return collision_; }
+    const CollisionWorld& collision() const { return collision_; }
+
+    // Re-reads every collider's shape, layer and trigger flag from the scene now.
+    void syncTransforms();
+    // One physics step of dt seconds (the engine calls it in each fixed step).
+    void step(float dt);
+    // Runs the sync when autoSyncTransforms asks for it (the query facade calls this).
+    void beforeQuery() {
+        if (autoSyncTransforms)
+            syncTransforms();
+    }
+
+    // The collider behind a proxy of this world (nullptr for a destroyed one).
+    Collider* colliderOf(ProxyId id) const;
+    // Filter for queries: skips colliders destroyed earlier in this frame.
+    static bool acceptLive(void* user);
+
+    // Called by the components.
+    void add(Collider& c);
+    void remove(Collider& c);
+    void refresh(Collider& c);
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+
+  private:
+    void refreshAll();
+    void deliver(const std::vector<ContactEvent>& events);
+
+    CollisionWorld collision_;
+    std::vector<Collider*> colliders_;  // enabled colliders, in the order they were enabled
+    std::vector<Rigidbody*> bodies_;
+    std::vector<ContactEvent> events_;
+    int fixedSystem_ = 0;
+    int frameSystem_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/physics/uniform_grid.h"
+
+namespace engine {
+
+namespace {
+// Cell coordinates beyond this are not laid on cells (they could not be held anyway).
+constexpr double kCoordinateLimit = 1.0e8;
+
+bool cellCoordinate(float value, float cellSize, int& out) {
+    const double c = std::floor(static_cast<double>(value) / cellSize);
+    if (!(c > -kCoordinateLimit && c < kCoordinateLimit))
+        return false;  // also NaN
+    out = static_cast<int>(c);
+    return true;
+}
+}  // namespace
+
+UniformGrid::UniformGrid(float cellSize) : cellSize_(std::max(0.01f, cellSize)) {}
+
+void UniformGrid::setCellSize(float size) {
+    size = std::max(0.01f, size);
+    if (size == cellSize_)
+        return;
+    std::vector<std::pair<std::uint32_t, Bounds>> all;
+    for (std::uint32_t id = 0; id < entries_.size(); ++id) {
+        Entry& e = entries_[id];
+        if (e.place == Place::None)
+            continue;
+        Bounds b;
+        b.SetMinMax(e.min, e.max);
+        all.emplace_back(id, b);
+    }
+    cellSize_ = size;
+    cells_.clear();
+    width_ = depth_ = 0;
+    originX_ = originZ_ = 0;
+    wide_.clear();
+    for (auto& e : entries_)
+        e = Entry{};
+    for (auto& [id, b] : all)
+        insert(id, b);
+}
+
+bool UniformGrid::rangeOf(const Bounds& box, CellRange& out) const {
+    const glm::vec3 mn = box.min();
+    const glm::vec3 mx = box.max();
+    return cellCoordinate(mn.x, cellSize_, out.x0) && cellCoordinate(mn.z, cellSize_, out.z0) &&
+           cellCoordinate(mx.x, cellSize_, out.x1) && cellCoordinate(mx.z, cellSize_, out.z1) &&
+           out.x0 <= out.x1 && out.z0 <= out.z1;
+}
+
+bool UniformGrid::fits(const CellRange& r) const {
+    return width_ > 0 && r.x0 >= originX_ && r.z0 >= originZ_ && r.x1 < originX_ + width_ &&
+           r.z1 < originZ_ + depth_;
+}
+
+bool UniformGrid::growToHold(const CellRange& r) {
+    int x0 = r.x0, z0 = r.z0, x1 = r.x1, z1 = r.z1;
+    if (width_ > 0) {
+        x0 = std::min(x0, originX_);
+        z0 = std::min(z0, originZ_);
+        x1 = std::max(x1, originX_ + width_ - 1);
+        z1 = std::max(z1, originZ_ + depth_ - 1);
+    }
+    // Leave room so a slowly spreading scene does not re-lay the block every step.
+    const int marginX = std::max(4, (x1 - x0 + 1) / 2);
+    const int marginZ = std::max(4, (z1 - z0 + 1) / 2);
+    const long long w = static_cast<long long>(x1) - x0 + 1 + 2LL * marginX;
+    const long long d = static_cast<long long>(z1) - z0 + 1 + 2LL * marginZ;
+    if (w > kMaxCellsPerSide || d > kMaxCellsPerSide) {
+        // Try without the margin before giving up.
+        if (static_cast<long long>(x1) - x0 + 1 > kMaxCellsPerSide ||
+            static_cast<long long>(z1) - z0 + 1 > kMaxCellsPerSide)
+            return false;
+        const int slackX = static_cast<int>((kMaxCellsPerSide - (x1 - x0 + 1)) / 2);
+        const int slackZ = static_cast<int>((kMaxCellsPerSide - (z1 - z0 + 1)) / 2);
+        x0 -= slackX;
+        z0 -= slackZ;
+        x1 = x0 + kMaxCellsPerSide - 1;
+        z1 = z0 + kMaxCellsPerSide - 1;
+    } else {
+        x0 -= marginX;
+        z0 -= marginZ;
+        x1 += marginX;
+        z1 += marginZ;
+    }
+    std::vector<std::vector<std::uint32_t>> old;
+    old.swap(cells_);
+    const int oldX = originX_, oldZ = originZ_, oldW = width_, oldD = depth_;
+    originX_ = x0;
+    originZ_ = z0;
+    width_ = x1 - x0 + 1;
+    depth_ = z1 - z0 + 1;
+    cells_.assign(static_cast<std::size_t>(width_) * depth_, {});
+    for (int z = 0; z < oldD; ++z)
+        for (int x = 0; x < oldW; ++x)
+            cell(oldX + x, oldZ + z) = std::move(old[static_cast<std::size_t>(z) * oldW + x]);
+    return true;
+}
+
+void UniformGrid::addToCells(std::uint32_t id, const CellRange& r) {
+    for (int z = r.z0; z <= r.z1; ++z)
+        for (int x = r.x0; x <= r.x1; ++x)
+            cell(x, z).push_back(id);
+}
+
+void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
+    for (int z = r.z0; z <= r.z1; ++z)
+        for (int x = r.x0; x <= r.x1; ++x) {
+            auto& list = cell(x, z);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i] == id) {
+                    list[i] = list.back();
+                    list.pop_back();
+                    break;
+                }
+        }
+}
+
+void UniformGrid::place(std::uint32_t id, Entry& e, const Bounds& box) {
+    e.min = box.min();
+    e.max = box.max();
+    CellRange r;
+    bool onCells = rangeOf(box, r);
+    if (onCells) {
+        const long long cells =
+            (static_cast<long long>(r.x1) - r.x0 + 1) * (static_cast<long long>(r.z1) - r.z0 + 1);
+        onCells = cells <= kMaxCellsPerEntry && (fits(r) || growToHold(r));
+    }
+    if (onCells) {
+        e.place = Place::Cells;
+        e.range = r;
+        addToCells(id, r);
+    } else {
+        e.place = Place::Wide;
+        e.wideIndex = static_cast<std::uint32_t>(wide_.size());
+        wide_.push_back(id);
+    }
+}
+
+void UniformGrid::unplace(std::uint32_t id, Entry& e) {
+    if (e.place == Place::Cells) {
+        removeFromCells(id, e.range);
+    } else if (e.place == Place::Wide) {
+        const std::uint32_t last = wide_.back();
+        wide_[e.wideIndex] = last;
+        entries_[last].wideIndex = e.wideIndex;
+        wide_.pop_back();
+    }
+    e.place = Place::None;
+}
+
+void UniformGrid::insert(std::uint32_t id, const Bounds& box) {
+    if (id >= entries_.size()) {
+        entries_.resize(id + 1);
+        stamps_.resize(id + 1, 0);
+    }
+    Entry& e = entries_[id];
+    if (e.place != Place::None)
+        unplace(id, e);
+    place(id, e, box);
+}
+
+void UniformGrid::update(std::uint32_t id, const Bounds& box) {
+    if (id >= entries_.size() || entries_[id].place == Place::None) {
+        insert(id, box);
+        return;
+    }
+    Entry& e = entries_[id];
+    if (e.place == Place::Cells) {
+        CellRange r;
+        if (rangeOf(box, r) && r.x0 == e.range.x0 && r.z0 == e.range.z0 && r.x1 == e.range.x1 &&
+            r.z1 == e.range.z1) {
+            e.min = box.min();
+            e.max = box.max();
+            return;  // same cells: only the box changes
+        }
+    }
+    unplace(id, e);
+    place(id, e, box);
+}
+
+void UniformGrid::remove(std::uint32_t id) {
+    if (id >= entries_.size())
+        return;
+    Entry& e = entries_[id];
+    if (e.place != Place::None)
+        unplace(id, e);
+}
+
+void UniformGrid::nextStamp() const {
+    if (++stamp_ == 0) {
+        std::fill(stamps_.begin(), stamps_.end(), 0);
+        stamp_ = 1;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#pragma once
+// UniformGrid: the broad phase of the collision world.
+//
+// The ground plane (x, z) is cut into square cells of one size; every entry (an id with an
+// axis-aligned box) is listed in each cell its box covers, whatever its height. The cells form
+// one dense block that grows to cover the entries, up to kMaxCellsPerSide on a side. An entry
+// that would cover more than kMaxCellsPerEntry cells (terrain, a huge trigger), lies beyond the
+// block's limit or holds a non-finite coordinate is kept on a short "wide" list that every
+// query visits. Queries hand out candidate ids only, each once, whose boxes meet the query's
+// box; the caller runs the exact test and sorts, so the order of visits carries no meaning.
+//
+// Not thread-safe: the engine's one thread owns it (queries mark visited ids).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/math/geometry.h"
+
+namespace engine {
+
+class UniformGrid {
+  public:
+    static constexpr int kMaxCellsPerSide = 1024;
+    static constexpr int kMaxCellsPerEntry = 256;
+
+    explicit UniformGrid(float cellSize = 2.0f);
+
+    float cellSize() const { return cellSize_; }
+    // Re-lays every entry on cells of the new size (sizes below 0.01 become 0.01).
+    void setCellSize(float size);
+
+    // Ids are small integers chosen by the caller (the collision world's proxy slots).
+    void insert(std::uint32_t id, const Bounds& box);
+    void update(std::uint32_t id, const Bounds& box);
+    void remove(std::uint32_t id);
+    bool contains(std::uint32_t id) const {
+        return id < entries_.size() && entries_[id].place != Place::None;
+    }
+
+    // Calls visit(id) once for each entry whose box meets `box`.
+    template <class Visit>
+    void query(const Bounds& box, Visit&& visit) const;
+
+    // Walks the cells the ray (unit direction) crosses up to maxDistance, nearest first. Calls
+    // visit(id) once per entry whose box the ray's cells hold (wide entries first), and after
+    // each cell calls stop(distanceWhereTheRayLeavesIt); returning true ends the walk.
+    template <class Visit, class Stop>
+    void raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 Visit&& visit, Stop&& stop) const;
+
+    std::size_t wideCount() const { return wide_.size(); }
+
+  private:
+    enum class Place : std::uint8_t { None, Cells, Wide };
+    struct CellRange {
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    };
+    struct Entry {
+        Place place = Place::None;
+        CellRange range;
+        glm::vec3 min{0.0f}, max{0.0f};
+        std::uint32_t wideIndex = 0;
+    };
+
+    bool rangeOf(const Bounds& box, CellRange& out) const;
+    bool fits(const CellRange& r) const;
+    bool growToHold(const CellRange& r);
+    void place(std::uint32_t id, Entry& e, const Bounds& box);
+    void unplace(std::uint32_t id, Entry& e);
+    void addToCells(std::uint32_t id, const CellRange& r);
+    void removeFromCells(std::uint32_t id, const CellRange& r);
+    std::vector<std::uint32_t>& cell(int x, int z) {
+        return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
+    }
+    const std::vector<std::uint32_t>& cell(int x, int z) const {
+        return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
+    }
+    bool firstVisit(std::uint32_t id) const {
+        if (stamps_[id] == stamp_)
+            return false;
+        stamps_[id] = stamp_;
+        return true;
+    }
+    void nextStamp() const;
+    static bool boxesMeet(const Entry& e, const glm::vec3& mn, const glm::vec3& mx) {
+        return e.min.x <= mx.x && e.max.x >= mn.x && e.min.y <= mx.y && e.max.y >= mn.y &&
+               e.min.z <= mx.z && e.max.z >= mn.z;
+    }
+
+    float cellSize_;
+    int originX_ = 0, originZ_ = 0;  // cell coordinates of cells_[0]
+    int width_ = 0, depth_ = 0;      // cells along x and z
+    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> wide_;
+    mutable std::vector<std::uint32_t> stamps_;
+    mutable std::uint32_t stamp_ = 0;
+};
+
+// ---- templates ----
+
+template <class Visit>
+void UniformGrid::query(const Bounds& box, Visit&& visit) const {
+    nextStamp();
+    const glm::vec3 mn = box.min();
+    const glm::vec3 mx = box.max();
+    for (std::uint32_t id : wide_)
+        if (boxesMeet(entries_[id], mn, mx))
+            visit(id);
+    CellRange r;
+    if (!rangeOf(box, r) || width_ == 0)
+        return;
+    const int x0 = std::max(r.x0, originX_), x1 = std::min(r.x1, originX_ + width_ - 1);
+    const int z0 = std::max(r.z0, originZ_), z1 = std::min(r.z1, originZ_ + depth_ - 1);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+            for (std::uint32_t id : cell(x, z))
+                if (firstVisit(id) && boxesMeet(entries_[id], mn, mx))
+                    visit(id);
+}
+
+template <class Visit, class Stop>
+void UniformGrid::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                          Visit&& visit, Stop&& stop) const {
+    nextStamp();
+    for (std::uint32_t id : wide_)
+        visit(id);
+    if (width_ == 0 || !(maxDistance >= 0.0f))
+        return;
+    // Clip the ray to the block of cells on the ground plane.
+    const float minX = originX_ * cellSize_, maxX = (originX_ + width_) * cellSize_;
+    const float minZ = originZ_ * cellSize_, maxZ = (originZ_ + depth_) * cellSize_;
+    float t0 = 0.0f;
+    float t1 = maxDistance;
+    const float o[2] = {origin.x, origin.z};
+    const float d[2] = {direction.x, direction.z};
+    const float lo[2] = {minX, minZ};
+    const float hi[2] = {maxX, maxZ};
+    for (int i = 0; i < 2; ++i) {
+        if (!(o[i] == o[i]) || !(d[i] == d[i]))
+            return;
+        if (d[i] > -1e-12f && d[i] < 1e-12f) {
+            if (o[i] < lo[i] || o[i] > hi[i])
+                return;
+            continue;
+        }
+        float a = (lo[i] - o[i]) / d[i];
+        float b = (hi[i] - o[i]) / d[i];
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1)
+            return;
+    }
+    // Amanatides-Woo walk from the entry point.
+    const float ex = origin.x + direction.x * t0;
+    const float ez = origin.z + direction.z * t0;
+    int cx = static_cast<int>(std::floor(ex / cellSize_));
+    int cz = static_cast<int>(std::floor(ez / cellSize_));
+    cx = std::clamp(cx, originX_, originX_ + width_ - 1);
+    cz = std::clamp(cz, originZ_, originZ_ + depth_ - 1);
+    const int stepX = direction.x > 0.0f ? 1 : (direction.x < 0.0f ? -1 : 0);
+    const int stepZ = direction.z > 0.0f ? 1 : (direction.z < 0.0f ? -1 : 0);
+    const float inf = std::numeric_limits<float>::infinity();
+    auto boundary = [&](int c, int step, float orig, float dir) {
+        if (step == 0 || (dir > -1e-12f && dir < 1e-12f))
+            return inf;
+        const float edge = (step > 0 ? (c + 1) : c) * cellSize_;
+        return (edge - orig) / dir;
+    };
+    float nextX = boundary(cx, stepX, origin.x, direction.x);
+    float nextZ = boundary(cz, stepZ, origin.z, direction.z);
+    const float deltaX = stepX ? cellSize_ / std::fabs(direction.x) : inf;
+    const float deltaZ = stepZ ? cellSize_ / std::fabs(direction.z) : inf;
+    while (true) {
+        for (std::uint32_t id : cell(cx, cz))
+            if (firstVisit(id))
+                visit(id);
+        const float leave = std::min(std::min(nextX, nextZ), t1);
+        if (stop(leave) || leave >= t1)
+            return;
+        if (nextX < nextZ) {
+            cx += stepX;
+            nextX += deltaX;
+        } else {
+            cz += stepZ;
+            nextZ += deltaZ;
+        }
+        if (cx < originX_ || cx >= originX_ + width_ || cz < originZ_ || cz >= originZ_ + depth_)
+            return;
+    }
+}
+
+}  // namespace engine
