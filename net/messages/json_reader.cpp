@@ -343,7 +343,11 @@ void JsonValue::forEachElement(const std::function<void(const JsonValue&)>& fn) 
     if (!isArray()) {
         return;
     }
-    for (const simdjson::dom::element element : element_.get_array().value_unsafe()) {
+    simdjson::dom::array array;
+    if (element_.get_array().get(array) != simdjson::SUCCESS) {
+        return;
+    }
+    for (const simdjson::dom::element element : array) {
         fn(JsonValue(element));
     }
 }
@@ -353,7 +357,11 @@ void JsonValue::forEachMember(
     if (!isObject()) {
         return;
     }
-    for (const auto field : element_.get_object().value_unsafe()) {
+    simdjson::dom::object object;
+    if (element_.get_object().get(object) != simdjson::SUCCESS) {
+        return;
+    }
+    for (const auto field : object) {
         fn(field.key, JsonValue(field.value));
     }
 }

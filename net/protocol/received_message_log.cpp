@@ -49,9 +49,13 @@ void appendEscaped(std::string& out, std::string_view text) {
 void appendValue(std::string& out, const simdjson::dom::element& element) {
     switch (element.type()) {
         case simdjson::dom::element_type::OBJECT: {
+            simdjson::dom::object object;
+            if (element.get_object().get(object) != simdjson::SUCCESS) {
+                break;
+            }
             out.push_back('{');
             bool first = true;
-            for (const auto field : element.get_object().value_unsafe()) {
+            for (const auto field : object) {
                 if (!first) {
                     out.push_back(',');
                 }
@@ -68,9 +72,13 @@ void appendValue(std::string& out, const simdjson::dom::element& element) {
             break;
         }
         case simdjson::dom::element_type::ARRAY: {
+            simdjson::dom::array array;
+            if (element.get_array().get(array) != simdjson::SUCCESS) {
+                break;
+            }
             out.push_back('[');
             bool first = true;
-            for (const auto item : element.get_array().value_unsafe()) {
+            for (const auto item : array) {
                 if (!first) {
                     out.push_back(',');
                 }
