@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/engine.h"
 #include "engine/log.h"
+#include "engine/render/screen.h"
 
 namespace engine::platform {
 
@@ -61,10 +63,13 @@ bool Application::OpenURL(const std::string& url) {
 void Application::Quit() {
     quitRequested_ = true;
     Log::info("Application quit requested");
+    if (Engine* e = Engine::currentOrNull())
+        e->quit();
 }
 
 void Application::SetKeepScreenAwake(bool awake) {
     keepAwake_ = awake;
+    Screen::setSleepTimeout(awake ? Screen::NeverSleep : Screen::SystemSetting);
 }
 
 }  // namespace engine::platform

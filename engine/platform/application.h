@@ -20,10 +20,12 @@ class Application {
     // Opens the page in the browser. Refused (false, warning logged) unless it is a safe https
     // address listed in the configuration.
     virtual bool OpenURL(const std::string& url);
-    // Asks the main loop to end after the current frame.
+    // Asks the main loop to end after the current frame (the current engine, if any, sends
+    // its quit callbacks).
     virtual void Quit();
     bool quitRequested() const { return quitRequested_; }
-    // Keeps the screen from sleeping (true) or lets the system decide again.
+    // Keeps the screen from sleeping (true) or lets the system decide again
+    // (Screen::sleepTimeout follows).
     virtual void SetKeepScreenAwake(bool awake);
     bool keepScreenAwake() const { return keepAwake_; }
     NetworkReachability internetReachability() const { return reachability_; }

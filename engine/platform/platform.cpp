@@ -1,5 +1,6 @@
 #include "engine/platform/platform.h"
 
+#include "engine/core/engine.h"
 #include "engine/log.h"
 
 namespace engine::platform {
@@ -43,6 +44,10 @@ Platform& Platform::current() {
 
 void Platform::install(std::unique_ptr<Platform> platform) {
     slot() = std::move(platform);
+}
+
+int AttachPlatform(Engine& engine) {
+    return engine.addSystem(FramePoint::FrameStart, [] { Platform::current().poll(); });
 }
 
 }  // namespace engine::platform

@@ -11,6 +11,10 @@
 #include "engine/platform/platform_config.h"
 #include "engine/platform/server_ping.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace engine::platform {
 
 class Platform {
@@ -40,5 +44,8 @@ class Platform {
     std::unique_ptr<CountryLookup> countryLookup_;
     std::unique_ptr<Application> application_;
 };
+
+// Polls Platform::current() at the start of every frame of the engine. Returns the system id.
+int AttachPlatform(Engine& engine);
 
 }  // namespace engine::platform

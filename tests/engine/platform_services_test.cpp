@@ -255,3 +255,24 @@ TEST(PlatformServices, ApplicationFlagsAndDataPath) {
     EXPECT_TRUE(app.keepScreenAwake());
     EXPECT_FALSE(ResolvePersistentDataPath(PlatformConfig{}).empty());
 }
+
+#include "engine/core/engine.h"
+#include "engine/render/screen.h"
+
+TEST(PlatformServices, AttachedPlatformIsPolledEachFrameAndQuitReachesTheEngine) {
+    engine::Engine engine;
+    PlatformConfig config;
+    config.accountId = "acc";
+    Platform::install(std::make_unique<Platform>(config));
+    AttachPlatform(engine);
+    std::optional<bool> outcome;
+    Platform::current().gameServices().Authenticate([&](bool ok) { outcome = ok; });
+    engine.step();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(*outcome);
+    Platform::current().application().SetKeepScreenAwake(true);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
+    Platform::current().application().Quit();
+    EXPECT_TRUE(engine.quitRequested());
+    Platform::install(nullptr);
+}
