@@ -402,3 +402,50 @@ TEST_F(UiTest, TapsThroughTheEventSystemClickWhatIsInFront) {
         engine_.step();
     EXPECT_EQ(under, 2);
 }
+
+#include "engine/core/resources.h"
+#include "engine/log.h"
+#include "engine/ui/ui_template.h"
+
+namespace {
+
+struct AwakeProbe : Component {
+    int childrenAtAwake = -1;
+    void Awake() override { childrenAtAwake = transform()->childCount(); }
+};
+
+}  // namespace
+
+TEST_F(UiTest, UiTemplatesGetARectTransformRootAndAwakeAfterTheTree) {
+    auto tmpl = RegisterUITemplate("Prefabs/Load/LoadingPanel", [](GameObject& root) {
+        root.AddComponent<AwakeProbe>();
+        CreateUIObject("Fill", root.transform())->AddComponent<Image>();
+    });
+    EXPECT_TRUE(IsUITemplate(Resources::LoadTemplate("Prefabs/Load/LoadingPanel")));
+    GameObject* panel = InstantiateTemplate(tmpl, canvasGo_->transform());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->name(), "LoadingPanel(Clone)");
+    auto* rt = GetRectTransform(panel);
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->parent(), canvasGo_->transform());
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_EQ(panel->GetComponent<AwakeProbe>()->childrenAtAwake, 1);
+    // Stretched over its parent, as the loading panel is.
+    rt->setAnchors({0, 0}, {1, 1});
+    rt->setSizeDelta({0, 0});
+    EXPECT_EQ(rt->rect().width, 800);
+
+    tmpl->SetActive(false);
+    GameObject* hidden = InstantiateUI(tmpl, canvasGo_->transform());
+    EXPECT_FALSE(hidden->activeSelf());
+    EXPECT_EQ(hidden->GetComponent<AwakeProbe>()->childrenAtAwake, -1) << "no Awake while inactive";
+
+    LogCapture capture;
+    auto broken =
+        RegisterUITemplate("KGUI/Broken", [](GameObject&) { throw std::runtime_error("bad"); });
+    EXPECT_EQ(InstantiateUI(broken, canvasGo_->transform()), nullptr);
+    EXPECT_TRUE(capture.contains("failed to build"));
+    EXPECT_EQ(InstantiateTemplate(nullptr), nullptr);
+    Resources::Unregister("Prefabs/Load/LoadingPanel");
+    Resources::Unregister("KGUI/Broken");
+}
