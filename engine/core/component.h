@@ -104,6 +104,7 @@ class Component : public Object {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyHandled_ = false;
+    bool frameReady_ = false;  // started, enabled, alive and active: gets per-frame calls
     std::vector<std::pair<std::string, std::function<void(const std::any&)>>> messages_;
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;
 };

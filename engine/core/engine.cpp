@@ -28,7 +28,12 @@ std::vector<GameObject*> detail::sceneRoots() {
     Engine* e = Engine::currentOrNull();
     if (!e)
         return {};
-    return e->world_->roots;
+    std::vector<GameObject*> roots;
+    roots.reserve(e->world_->roots.size());
+    for (GameObject* go : e->world_->roots)
+        if (!go->isDestroyed())
+            roots.push_back(go);
+    return roots;
 }
 
 Engine::Engine(EngineConfig config)
@@ -149,7 +154,7 @@ void Engine::step(double frameSeconds) {
             flushStarts();
             for (std::size_t i = 0, n = world_->fixedList.size(); i < n; ++i) {
                 Component* c = world_->fixedList[i];
-                if (c->started_ && c->isActiveAndEnabled())
+                if (c->frameReady_)
                     guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
             }
             runSystems(FramePoint::FixedStep);
@@ -167,7 +172,9 @@ void Engine::step(double frameSeconds) {
     flushStarts();
     for (std::size_t i = 0, n = world_->updateList.size(); i < n; ++i) {
         Component* c = world_->updateList[i];
-        if (c->started_ && c->isActiveAndEnabled())
+        if (i + 4 < n)
+            __builtin_prefetch(world_->updateList[i + 4]);
+        if (c->frameReady_)
             guarded(*c, "Update", [c] { c->Update(); });
     }
 
@@ -177,7 +184,7 @@ void Engine::step(double frameSeconds) {
     // 7. late
     for (std::size_t i = 0, n = world_->lateList.size(); i < n; ++i) {
         Component* c = world_->lateList[i];
-        if (c->started_ && c->isActiveAndEnabled())
+        if (c->frameReady_)
             guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     runSystems(FramePoint::LateFrame);
@@ -186,7 +193,7 @@ void Engine::step(double frameSeconds) {
     guiLabels_.clear();
     for (std::size_t i = 0, n = world_->guiList.size(); i < n; ++i) {
         Component* c = world_->guiList[i];
-        if (c->started_ && c->isActiveAndEnabled())
+        if (c->frameReady_)
             guarded(*c, "OnGUI", [c] { c->OnGUI(); });
     }
 
@@ -250,6 +257,7 @@ void Engine::flushStarts() {
             continue;
         c->started_ = true;
         guarded(*c, "Start", [c] { c->Start(); });
+        refreshReady(*c);
     }
 }
 

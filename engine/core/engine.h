@@ -165,6 +165,10 @@ class Engine {
     void reconcile(GameObject& go);
     void runAwakeAndEnable(Component& c);
     void runDisable(Component& c);
+    static void refreshReady(Component& c) {
+        c.frameReady_ =
+            c.started_ && c.enabled_ && !c.isDestroyed() && c.owner_->activeInHierarchy_;
+    }
     void destroy(Object* obj, float delay);
     void destroyNow(GameObject& go);
     void destroyComponentNow(Component& c);
@@ -192,7 +196,7 @@ class Engine {
     // routines
     RoutineHandle startRoutine(Component& owner, Routine routine, bool nested,
                                std::shared_ptr<detail::RoutineState>* out = nullptr);
-    void resume(const std::shared_ptr<detail::RoutineState>& s);
+    void resume(detail::RoutineState& state);
     void stopRoutine(const std::shared_ptr<detail::RoutineState>& s);
     void stopRoutinesOf(Component& c);
     void arm(detail::RoutineState& s, wait::Request request);

@@ -91,6 +91,7 @@ void Engine::runAwakeAndEnable(Component& c) {
 }
 
 void Engine::runDisable(Component& c) {
+    c.frameReady_ = false;
     if (!c.enableCalled_)
         return;
     c.enableCalled_ = false;
@@ -111,6 +112,7 @@ void Engine::reconcile(GameObject& go) {
             runDisable(c);
             stopRoutinesOf(c);
         }
+        refreshReady(c);
     }
 }
 
@@ -160,6 +162,7 @@ void Engine::setComponentEnabled(Component& c, bool value) {
         runAwakeAndEnable(c);
     else
         runDisable(c);
+    refreshReady(c);
 }
 
 void Engine::reparent(Transform& child, Transform* newParent) {
@@ -232,6 +235,7 @@ void Engine::destroyNow(GameObject& go) {
             if (c->isDestroyed())
                 continue;
             c->markDestroyed();
+            c->frameReady_ = false;
             stopRoutinesOf(*c);
         }
     }
@@ -246,9 +250,8 @@ void Engine::destroyNow(GameObject& go) {
         t.localPosition_ = pos;
         t.localRotation_ = rot;
         t.localScale_ = scale;
-    } else {
-        std::erase(world_->roots, &go);
     }
+    // A destroyed root leaves the roots list in processDestruction (lookups skip it until then).
     world_->doomedObjects.push_back(&go);
     world_->listsDirty = true;
 }
@@ -257,6 +260,7 @@ void Engine::destroyComponentNow(Component& c) {
     if (c.isDestroyed())
         return;
     c.markDestroyed();
+    c.frameReady_ = false;
     stopRoutinesOf(c);
     world_->doomedComponents.push_back(&c);
     world_->listsDirty = true;
@@ -320,6 +324,7 @@ void Engine::processDestruction() {
 
     reapRoutines();
     compactLists();
+    std::erase_if(w.roots, [](GameObject* go) { return go->isDestroyed(); });
     // Reclaim: single components first, then whole objects (with their components).
     std::vector<std::unique_ptr<Component>> freed;
     for (Component* c : components) {

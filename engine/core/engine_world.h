@@ -40,6 +40,10 @@ struct EngineWorld {
 
     std::vector<std::shared_ptr<detail::RoutineState>> routines;
     std::uint64_t serial = 0;
+    // Routines armed on the fixed-step and end-of-frame points (upper bounds): a point with
+    // none is skipped without walking the list.
+    std::size_t armedFixed = 0;
+    std::size_t armedEndOfFrame = 0;
     bool routinesToReap = false;
 
     std::unordered_map<std::string, SceneManager::Builder> builders;

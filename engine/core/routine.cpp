@@ -53,7 +53,7 @@ Routine::ChildAwaiter Routine::promise_type::await_transform(const RoutineHandle
 }
 
 void Routine::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
-    Engine::current().arm(*state, std::move(request));
+    state->engine->arm(*state, std::move(request));
 }
 
 bool Routine::ChildAwaiter::await_ready() const noexcept {
@@ -111,6 +111,7 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, bool neste
     s->self = s;
     s->handle = routine.release();
     s->owner = &owner;
+    s->engine = this;
     s->handle.promise().state = s.get();
     world_->routines.push_back(s);
     auto& mine = owner.routines_;
@@ -120,29 +121,31 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, bool neste
     if (out)
         *out = s;
     RoutineHandle handle(s);
-    resume(s);
+    resume(*s);
     return handle;
 }
 
-void Engine::resume(const std::shared_ptr<detail::RoutineState>& s) {
+void Engine::resume(detail::RoutineState& state) {
+    detail::RoutineState* s = &state;
     if (s->done() || !s->handle || s->running > 0)
         return;
     s->kind = wait::Kind::None;
-    s->predicate = nullptr;
+    if (s->predicate)
+        s->predicate = nullptr;
     ++s->running;
     s->handle.resume();
     --s->running;
     if (s->handle.done() && !s->done()) {
-        *s->outcome = 1;
+        s->setOutcome(1);
         world_->routinesToReap = true;
         auto waiters = std::move(s->waiters);
         s->waiters.clear();
         for (auto& w : waiters) {
             auto waiter = w.lock();
             if (waiter && !waiter->done() && waiter->kind == wait::Kind::Child &&
-                waiter->awaited == s) {
+                waiter->awaited.get() == s) {
                 waiter->awaited.reset();
-                resume(waiter);
+                resume(*waiter);
             }
         }
     }
@@ -151,7 +154,7 @@ void Engine::resume(const std::shared_ptr<detail::RoutineState>& s) {
 void Engine::stopRoutine(const std::shared_ptr<detail::RoutineState>& s) {
     if (s->done())
         return;
-    *s->outcome = 2;
+    s->setOutcome(2);
     world_->routinesToReap = true;
     s->kind = wait::Kind::None;
     s->predicate = nullptr;
@@ -187,6 +190,10 @@ void Engine::arm(detail::RoutineState& s, wait::Request request) {
     s.kind = request.kind;
     s.requestFrame = time_.frameCount;
     s.requestSerial = ++world_->serial;
+    if (request.kind == wait::Kind::FixedStep)
+        ++world_->armedFixed;
+    else if (request.kind == wait::Kind::EndOfFrame)
+        ++world_->armedEndOfFrame;
     switch (request.kind) {
         case wait::Kind::Seconds:
             s.due = time_.time + request.amount;
@@ -205,11 +212,21 @@ void Engine::arm(detail::RoutineState& s, wait::Request request) {
 // kind selects the wait point: FixedStep, Frame (seconds, realtime, frame, until) or EndOfFrame.
 void Engine::runRoutines(wait::Kind point) {
     auto& list = world_->routines;
+    std::size_t* armed = point == wait::Kind::FixedStep    ? &world_->armedFixed
+                         : point == wait::Kind::EndOfFrame ? &world_->armedEndOfFrame
+                                                           : nullptr;
+    if (armed) {
+        if (*armed == 0)
+            return;
+        *armed = 0;  // recounted below from the routines left waiting
+    }
     const std::uint64_t phaseSerial = world_->serial;
     const std::uint64_t frame = time_.frameCount;
     const double realtime = realtimeSinceStartup();
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         detail::RoutineState* s = list[i].get();
+        if (i + 4 < n)
+            __builtin_prefetch(list[i + 4].get());
         if (s->running > 0 || s->done())
             continue;
         bool ready = false;
@@ -244,10 +261,12 @@ void Engine::runRoutines(wait::Kind point) {
             default:
                 break;
         }
-        if (ready) {
-            auto keep = list[i];  // the list may grow while it runs
-            resume(keep);
-        }
+        // States are only removed by reapRoutines, never while routines run, so the pointer
+        // stays valid even if the list grows meanwhile.
+        if (ready)
+            resume(*s);
+        else if (armed && s->kind == point && !s->done())
+            ++*armed;
     }
     if (world_->routinesToReap)
         reapRoutines();

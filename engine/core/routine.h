@@ -157,20 +157,28 @@ class RoutineHandle {
 
 namespace detail {
 struct RoutineState {
+    // Hot fields first: the scheduler's loop reads only the first cache line.
     Routine::Handle handle;
-    std::weak_ptr<RoutineState> self;
-    Component* owner = nullptr;
+    Engine* engine = nullptr;
     wait::Kind kind = wait::Kind::None;
-    double due = 0.0;
+    int status = 0;  // the same as *outcome, kept here for the scheduler's hot loop
+    int running = 0;
+    bool awaitedNested = false;  // awaited was started by `co_await Routine`
     std::uint64_t requestFrame = 0;
     std::uint64_t requestSerial = 0;
+    double due = 0.0;
+    Component* owner = nullptr;
+    // Cold fields.
+    std::weak_ptr<RoutineState> self;
     std::function<bool()> predicate;
     std::shared_ptr<RoutineState> awaited;  // routine this one waits for
-    bool awaitedNested = false;             // awaited was started by `co_await Routine`
     std::vector<std::weak_ptr<RoutineState>> waiters;
     std::shared_ptr<int> outcome = std::make_shared<int>(0);  // 0 running, 1 finished, 2 stopped
-    int running = 0;
-    bool done() const { return *outcome != 0; }
+    bool done() const { return status != 0; }
+    void setOutcome(int value) {
+        status = value;
+        *outcome = value;
+    }
 };
 }  // namespace detail
 
