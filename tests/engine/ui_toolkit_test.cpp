@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/input/script_input_driver.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
@@ -379,10 +380,7 @@ TEST_F(UiTest, ScrollRectNormalisedPositions) {
 }
 
 TEST_F(UiTest, TapsThroughTheEventSystemClickWhatIsInFront) {
-    engine_.addSystem(FramePoint::Input, [this] {
-        Input::update(engine_.timeState().unscaledTime,
-                      static_cast<float>(engine_.timeState().unscaledDeltaTime));
-    });
+    AttachInput(engine_);
     auto driver = std::make_shared<ScriptInputDriver>();
     Input::setDriver(driver);
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
@@ -448,4 +446,31 @@ TEST_F(UiTest, UiTemplatesGetARectTransformRootAndAwakeAfterTheTree) {
     EXPECT_EQ(InstantiateTemplate(nullptr), nullptr);
     Resources::Unregister("Prefabs/Load/LoadingPanel");
     Resources::Unregister("KGUI/Broken");
+}
+
+TEST_F(UiTest, DragInsideAScrollViewScrollsAndDoesNotClick) {
+    AttachInput(engine_);
+    auto driver = std::make_shared<ScriptInputDriver>();
+    Input::setDriver(driver);
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject* view = box("View", canvasGo_->transform(), {0, 0}, {400, 200});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->vertical = false;
+    GameObject* content = CreateUIObject("Content", view->transform());
+    GetRectTransform(content)->setSizeDelta({1200, 200});
+    scroll->content = GetRectTransform(content);
+    int clicks = 0;
+    button("Tile", content->transform(), {0, 0}, &clicks);
+    driver->drag({400, 300}, {300, 310}, 0.05, 0.2);
+    for (int i = 0; i < 30; ++i)
+        engine_.step();
+    EXPECT_EQ(clicks, 0);
+    // The content follows the finger up to its last sampled position before the lift.
+    EXPECT_NEAR(GetRectTransform(content)->anchoredPosition().x, -100.0f, 10.0f);
+    EXPECT_LT(GetRectTransform(content)->anchoredPosition().x, -80.0f);
+    EXPECT_EQ(GetRectTransform(content)->anchoredPosition().y, 0.0f) << "vertical scrolling is off";
+    driver->tap({400 - 100, 300}, engine_.timeState().unscaledTime + 0.05);
+    for (int i = 0; i < 10; ++i)
+        engine_.step();
+    EXPECT_EQ(clicks, 1) << "a tap on the moved tile clicks it";
 }
