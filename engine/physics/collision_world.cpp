@@ -197,6 +197,18 @@ bool CollisionWorld::touchesThisPass(const Proxy& a, const Proxy& b) const {
     return shapesMeetSwept(a.shape.translated(-moveA), moveA - moveB, b.shape.translated(-moveB));
 }
 
+bool CollisionWorld::inContact(const std::pair<ProxyId, ProxyId>& pair, const Proxy& a,
+                               const Proxy& b) const {
+    if (shapesOverlap(a.shape, b.shape))
+        return true;  // touching where they stand now
+    // Apart now: a pair that was already in contact has ended; a new one counts when the
+    // two met on the way (a fast body through a small target), and ends in the next pass.
+    if (!touchesThisPass(a, b))
+        return false;
+    return !std::binary_search(contacts_.begin(), contacts_.end(), pair,
+                               [this](const auto& x, const auto& y) { return pairLess(x, y); });
+}
+
 void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
     events.clear();
     scratch_.clear();
@@ -210,12 +222,11 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
             const Proxy& q = proxies_[other];
             if (!q.live || (q.trigger && q.key < p.key))
                 return;  // a trigger pair is settled from its lower key
-            if (!touchesThisPass(p, q))
+            const std::pair<ProxyId, ProxyId> pair =
+                p.key < q.key ? std::make_pair(id, other) : std::make_pair(other, id);
+            if (!inContact(pair, p, q))
                 return;
-            if (p.key < q.key)
-                scratch_.emplace_back(id, other);
-            else
-                scratch_.emplace_back(other, id);
+            scratch_.push_back(pair);
         });
     }
     auto less = [this](const auto& x, const auto& y) { return pairLess(x, y); };

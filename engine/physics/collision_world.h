@@ -10,10 +10,12 @@
 // crosses a target between two passes still touches it. resetMotion() forgets the old place (a
 // teleport, or a proxy that was just added: new proxies start with no motion).
 //
-// Contacts. updateContacts() finds every touching pair in which at least one side is a
-// trigger (trigger-trigger included, solid-solid never), compares them with the last pass and
-// reports Enter for new pairs and Exit for ended ones: all exits first, then all enters, each
-// list ordered by the pair's keys (lower key first). remove() drops a proxy's pairs silently.
+// Contacts. updateContacts() looks at every pair in which at least one side is a trigger
+// (trigger-trigger included, solid-solid never). A pair is in contact when its shapes touch
+// where they now stand, or, for a pair not yet in contact, when they met at any moment of their
+// sweep since the last pass (it then enters now and, apart, exits in the next pass). New pairs
+// are reported as Enter, ended ones as Exit: all exits first, then all enters, each list ordered
+// by the pair's keys (lower key first). remove() drops a proxy's pairs silently.
 //
 // Queries see the shapes as last set. Their results are ordered (overlaps by key, ray hits by
 // distance, then key), so the grid and the brute-force loop give identical answers.
@@ -110,6 +112,7 @@ class CollisionWorld {
     bool keyLess(ProxyId a, ProxyId b) const { return proxies_[a].key < proxies_[b].key; }
     bool pairLess(const std::pair<ProxyId, ProxyId>& x, const std::pair<ProxyId, ProxyId>& y) const;
     bool touchesThisPass(const Proxy& a, const Proxy& b) const;
+    bool inContact(const std::pair<ProxyId, ProxyId>& pair, const Proxy& a, const Proxy& b) const;
     template <class Visit>
     void candidates(const Bounds& box, Visit&& visit) const;
 

@@ -1,0 +1,296 @@
+// The collision world on its own: query order, the grid against the brute-force loop, and
+// trigger contacts between passes.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/physics/collision_world.h"
+
+namespace {
+
+using engine::BroadPhase;
+using engine::CollisionWorld;
+using engine::ContactEvent;
+using engine::ProxyHit;
+using engine::ProxyId;
+using engine::QueryFilter;
+using engine::Shape;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+std::vector<std::uint64_t> keysOf(const CollisionWorld& w, const std::vector<ProxyId>& ids) {
+    std::vector<std::uint64_t> out;
+    for (ProxyId id : ids)
+        out.push_back(w.key(id));
+    return out;
+}
+
+std::vector<std::uint64_t> keysOf(const CollisionWorld& w, const std::vector<ProxyHit>& hits) {
+    std::vector<std::uint64_t> out;
+    for (const auto& h : hits)
+        out.push_back(w.key(h.proxy));
+    return out;
+}
+
+// "E 3-7" / "X 3-7" by keys.
+std::vector<std::string> describe(const CollisionWorld& w, const std::vector<ContactEvent>& ev) {
+    std::vector<std::string> out;
+    for (const auto& e : ev)
+        out.push_back(std::string(e.type == ContactEvent::Type::Enter ? "E " : "X ") +
+                      std::to_string(w.key(e.a)) + "-" + std::to_string(w.key(e.b)));
+    return out;
+}
+
+TEST(PhysicsCollisionWorld, OverlapOrderFollowsKeysNotInsertion) {
+    for (BroadPhase mode : {BroadPhase::Grid, BroadPhase::BruteForce}) {
+        CollisionWorld w(2.0f, mode);
+        w.add(Shape::sphere({0, 0, 0}, 0.3f), 0, false, 30);
+        const ProxyId own = w.add(Shape::sphere({0.1f, 0, 0}, 0.3f), 0, false, 10);
+        w.add(Shape::box({0.5f, 0, 0}, glm::vec3(0.2f)), 0, true, 20);
+        w.add(Shape::sphere({5, 0, 0}, 0.3f), 0, false, 5);  // out of reach
+        std::vector<ProxyId> out;
+        w.overlapSphere(w.shape(own).center, 0.4f, {}, out);
+        // The asker's own shape is among the results.
+        EXPECT_EQ(keysOf(w, out), (std::vector<std::uint64_t>{10, 20, 30}));
+
+        // Removing and re-adding keeps the order by key, whichever slot is reused.
+        w.remove(own);
+        w.add(Shape::sphere({0.1f, 0, 0}, 0.3f), 0, false, 25);
+        w.overlapSphere({0.1f, 0, 0}, 0.4f, {}, out);
+        EXPECT_EQ(keysOf(w, out), (std::vector<std::uint64_t>{20, 25, 30}));
+
+        QueryFilter solidOnly;
+        solidOnly.hitTriggers = false;
+        w.overlapSphere({0.1f, 0, 0}, 0.4f, solidOnly, out);
+        EXPECT_EQ(keysOf(w, out), (std::vector<std::uint64_t>{25, 30}));
+    }
+}
+
+TEST(PhysicsCollisionWorld, RaysNearestFirstAcrossCellsAndWideEntries) {
+    for (BroadPhase mode : {BroadPhase::Grid, BroadPhase::BruteForce}) {
+        CollisionWorld w(1.0f, mode);
+        // Along +x from x = -20: a far small target, a near one, the ground (wide) below the
+        // ray's end, and two at the same distance.
+        w.add(Shape::sphere({15, 0, 0}, 0.5f), 0, false, 1);
+        w.add(Shape::box({-10, 0, 0}, glm::vec3(0.5f)), 0, false, 2);
+        w.add(Shape::box({0, -1, 0}, {100, 1, 100}), 0, false, 3);  // top at y = 0
+        w.add(Shape::sphere({5, 0, 1}, 1.2f), 0, false, 9);
+        w.add(Shape::sphere({5, 0, -1}, 1.2f), 0, true, 8);
+        const glm::vec3 origin(-20, 0.25f, 0);
+        const glm::vec3 dir(1, 0, 0);
+        ProxyHit hit;
+        ASSERT_TRUE(w.raycast(origin, dir, kInf, {}, hit));
+        EXPECT_EQ(w.key(hit.proxy), 2u);
+        EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+
+        std::vector<ProxyHit> all;
+        w.raycastAll(origin, dir, kInf, {}, all);
+        // The two at equal distance come by key.
+        EXPECT_EQ(keysOf(w, all), (std::vector<std::uint64_t>{2, 8, 9, 1}));
+        for (std::size_t i = 1; i < all.size(); ++i)
+            EXPECT_LE(all[i - 1].distance, all[i].distance);
+
+        // A steep ray onto the ground: the wide entry is found though no cell lists it.
+        ASSERT_TRUE(w.raycast({-3, 10, -3}, {0, -1, 0}, kInf, {}, hit));
+        EXPECT_EQ(w.key(hit.proxy), 3u);
+        EXPECT_NEAR(hit.distance, 10, 1e-4f);
+
+        // Limited distance and masks.
+        EXPECT_FALSE(w.raycast(origin, dir, 9.0f, {}, hit));
+        QueryFilter layerOne;
+        layerOne.layerMask = 1u << 1;
+        EXPECT_FALSE(w.raycast(origin, dir, kInf, layerOne, hit));
+        w.setLayer(3, 1);  // slot 3 holds key 9 (added fourth)
+        ASSERT_TRUE(w.raycast(origin, dir, kInf, layerOne, hit));
+        EXPECT_EQ(w.key(hit.proxy), 9u);
+    }
+}
+
+// Random scenes: every query and contact pass must give the grid's answer and the brute-force
+// loop's answer identically.
+TEST(PhysicsCollisionWorld, GridAgreesWithBruteForce) {
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> field(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    CollisionWorld grid(2.0f, BroadPhase::Grid);
+    CollisionWorld brute(2.0f, BroadPhase::BruteForce);
+    auto both = [&](auto&& fn) {
+        fn(grid);
+        fn(brute);
+    };
+    auto randomShape = [&](glm::vec3 c) {
+        if (unit(rng) < 0.6f)
+            return Shape::sphere(c, 0.05f + unit(rng) * 1.5f);
+        const glm::quat q =
+            glm::angleAxis(unit(rng) * 6.28f, glm::normalize(glm::vec3(unit(rng), 1, unit(rng))));
+        return Shape::box(c, glm::vec3(0.1f + unit(rng), 0.1f + unit(rng), 0.1f + unit(rng)),
+                          glm::mat3_cast(q));
+    };
+    std::vector<ProxyId> ids;
+    for (std::uint64_t k = 1; k <= 600; ++k) {
+        const glm::vec3 c(field(rng), unit(rng) * 2.0f, field(rng));
+        const Shape s = randomShape(c);
+        const int layer = static_cast<int>(unit(rng) * 4);
+        const bool trigger = unit(rng) < 0.3f;
+        ProxyId a = grid.add(s, layer, trigger, k * 7 % 601);
+        ProxyId b = brute.add(s, layer, trigger, k * 7 % 601);
+        ASSERT_EQ(a, b);
+        ids.push_back(a);
+    }
+    // The ground, a far-away body and a broken one go to the wide list.
+    both([](CollisionWorld& w) {
+        w.add(Shape::box({0, -0.5f, 0}, {25, 0.5f, 25}), 0, false, 1000);
+        w.add(Shape::sphere({5000, 0, 0}, 1), 0, true, 1001);
+        w.add(Shape::sphere({NAN, 0, 0}, 1), 0, false, 1002);
+    });
+
+    std::vector<ProxyId> og, ob;
+    std::vector<ProxyHit> rg, rb;
+    std::vector<ContactEvent> eg, eb;
+    for (int round = 0; round < 8; ++round) {
+        for (int q = 0; q < 60; ++q) {
+            const glm::vec3 c(field(rng), unit(rng) * 2.0f, field(rng));
+            const float radii[] = {0.4f, 5.0f, 9.0f};
+            const float r = radii[q % 3];
+            QueryFilter f;
+            f.layerMask = q % 4 == 0 ? 0x5u : 0xFFFFFFFFu;
+            f.hitTriggers = q % 5 != 0;
+            grid.overlapSphere(c, r, f, og);
+            brute.overlapSphere(c, r, f, ob);
+            ASSERT_EQ(keysOf(grid, og), keysOf(brute, ob)) << "round " << round << " query " << q;
+
+            const glm::vec3 from(field(rng), 0.5f + unit(rng) * 3.0f, field(rng));
+            glm::vec3 dir(field(rng), -unit(rng) * 5.0f, field(rng));
+            const float reach = q % 2 ? kInf : 15.0f;
+            grid.raycastAll(from, dir, reach, f, rg);
+            brute.raycastAll(from, dir, reach, f, rb);
+            ASSERT_EQ(keysOf(grid, rg), keysOf(brute, rb)) << "round " << round << " ray " << q;
+            ProxyHit hg, hb;
+            const bool got = grid.raycast(from, dir, reach, f, hg);
+            ASSERT_EQ(got, brute.raycast(from, dir, reach, f, hb));
+            if (got) {
+                EXPECT_EQ(grid.key(hg.proxy), brute.key(hb.proxy));
+                ASSERT_FALSE(rg.empty());
+                EXPECT_EQ(grid.key(hg.proxy), grid.key(rg.front().proxy));
+            }
+        }
+        // Move a third of the shapes, some far (fast bodies), then a contact pass.
+        for (ProxyId id : ids) {
+            if (unit(rng) > 0.33f)
+                continue;
+            const glm::vec3 step(field(rng) * 0.1f, 0, field(rng) * 0.1f);
+            const Shape moved = grid.shape(id).translated(step);
+            both([&](CollisionWorld& w) { w.setShape(id, moved); });
+        }
+        grid.updateContacts(eg);
+        brute.updateContacts(eb);
+        ASSERT_EQ(describe(grid, eg), describe(brute, eb)) << "round " << round;
+        if (round > 0) {
+            EXPECT_FALSE(eg.empty());
+        }
+    }
+}
+
+TEST(PhysicsCollisionWorld, FastBodyCannotPassThroughATarget) {
+    for (BroadPhase mode : {BroadPhase::Grid, BroadPhase::BruteForce}) {
+        CollisionWorld w(2.0f, mode);
+        w.add(Shape::sphere({0, 0, 0}, 0.3f), 0, false, 1);  // the target, not a trigger
+        // A small trigger 0.25 off the target's centre, 0.6 a pass: no end of any pass touches.
+        glm::vec3 pos(-1.6f, 0, 0.25f);
+        const ProxyId shot = w.add(Shape::sphere(pos, 0.01f), 0, true, 2);
+        std::vector<std::string> seen;
+        std::vector<ContactEvent> ev;
+        for (int pass = 0; pass < 6; ++pass) {
+            pos.x += 0.6f;
+            w.setShape(shot, Shape::sphere(pos, 0.01f));
+            w.updateContacts(ev);
+            for (const auto& s : describe(w, ev))
+                seen.push_back(std::to_string(pass) + ":" + s);
+        }
+        // Crossed in pass 2 (x -0.4 to 0.2): entered there, left in the next pass.
+        EXPECT_EQ(seen, (std::vector<std::string>{"2:E 1-2", "3:X 1-2"}));
+
+        // A teleport is not a sweep.
+        w.setShape(shot, Shape::sphere({-3, 0, 0.25f}, 0.01f));
+        w.resetMotion(shot);
+        w.setShape(shot, Shape::sphere({3, 0, 0.25f}, 0.01f));
+        w.resetMotion(shot);
+        w.updateContacts(ev);
+        EXPECT_TRUE(ev.empty());
+    }
+}
+
+TEST(PhysicsCollisionWorld, ContactEventsOrderAndSilentRemoval) {
+    CollisionWorld w;
+    // Two triggers overlapping each other and two solids; solids never pair with each other.
+    const ProxyId t5 = w.add(Shape::sphere({0, 0, 0}, 1), 0, true, 5);
+    const ProxyId t2 = w.add(Shape::sphere({0.5f, 0, 0}, 1), 0, true, 2);
+    const ProxyId s9 = w.add(Shape::sphere({-0.5f, 0, 0}, 1), 0, false, 9);
+    w.add(Shape::sphere({-0.6f, 0, 0}, 1), 0, false, 1);
+    std::vector<ContactEvent> ev;
+    w.updateContacts(ev);
+    EXPECT_EQ(describe(w, ev),
+              (std::vector<std::string>{"E 1-2", "E 1-5", "E 2-5", "E 2-9", "E 5-9"}));
+    w.updateContacts(ev);
+    EXPECT_TRUE(ev.empty());  // still touching: nothing new
+
+    // Trigger 2 leaves solid 1 and 9 while trigger 5 moves off and away from everything.
+    w.setShape(t2, Shape::sphere({1.7f, 0, 0}, 0.25f));
+    w.resetMotion(t2);
+    w.setShape(t5, Shape::sphere({0, 0, 10}, 0.1f));
+    w.resetMotion(t5);
+    w.updateContacts(ev);
+    EXPECT_EQ(describe(w, ev),
+              (std::vector<std::string>{"X 1-2", "X 1-5", "X 2-5", "X 2-9", "X 5-9"}));
+
+    // Removal is silent, and coming back where it overlaps enters again.
+    w.setShape(t5, Shape::sphere({-0.5f, 0, 0}, 1));
+    w.resetMotion(t5);
+    w.updateContacts(ev);
+    EXPECT_EQ(describe(w, ev), (std::vector<std::string>{"E 1-5", "E 5-9"}));
+    w.remove(s9);
+    w.updateContacts(ev);
+    EXPECT_TRUE(ev.empty());
+    w.remove(t5);
+    const ProxyId again = w.add(Shape::sphere({-0.5f, 0, 0}, 1), 0, true, 5);
+    w.updateContacts(ev);
+    EXPECT_EQ(describe(w, ev), (std::vector<std::string>{"E 1-5"}));
+    EXPECT_EQ(w.contacts().size(), 1u);
+    EXPECT_TRUE(w.valid(again));
+}
+
+TEST(PhysicsCollisionWorld, GridCopesWithSpreadAndCellSizeChanges) {
+    CollisionWorld w(0.5f);
+    // Spread far enough that the dense block must grow more than once, then past its limit.
+    std::vector<ProxyId> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(w.add(Shape::sphere({i * 37.0f, 0, -i * 11.0f}, 0.5f), 0, false, i + 1));
+    ids.push_back(w.add(Shape::sphere({1e7f, 0, 0}, 0.5f), 0, false, 100));
+    std::vector<ProxyId> out;
+    for (float size : {0.5f, 3.0f, 0.01f, 8.0f}) {
+        w.setCellSize(size);
+        for (int i = 0; i < 40; ++i) {
+            w.overlapSphere({i * 37.0f, 0, -i * 11.0f}, 0.1f, {}, out);
+            ASSERT_EQ(keysOf(w, out), (std::vector<std::uint64_t>{std::uint64_t(i + 1)}))
+                << "cell size " << size;
+        }
+        w.overlapSphere({1e7f, 0, 0}, 0.1f, {}, out);
+        EXPECT_EQ(keysOf(w, out), (std::vector<std::uint64_t>{100}));
+    }
+    // Bad query input answers nothing rather than failing.
+    w.overlapSphere({0, 0, 0}, -1.0f, {}, out);
+    EXPECT_TRUE(out.empty());
+    w.overlapSphere({NAN, 0, 0}, 1.0f, {}, out);
+    EXPECT_TRUE(out.empty());
+    ProxyHit hit;
+    EXPECT_FALSE(w.raycast({0, 0, -5}, {0, 0, 0}, kInf, {}, hit));
+}
+
+}  // namespace
