@@ -102,6 +102,8 @@ class Input {
     static void update(double time, float deltaTime);
     // Forgets all state and the driver (between tests).
     static void reset();
+    // Forgets this frame's touches, buttons and keys but keeps the driver.
+    static void clearFrameState();
 
     static int touchCount();
     // Touches of this frame in the order their fingers went down (ended ones included once).

@@ -6,6 +6,8 @@
 namespace engine {
 
 int AttachInput(Engine& engine) {
+    // A fresh engine starts with no finger down and no key held.
+    Input::clearFrameState();
     Engine* e = &engine;
     return engine.addSystem(FramePoint::Input, [e] {
         const TimeState& t = e->timeState();
