@@ -49,6 +49,12 @@ void Input::reset() {
     state() = State{};
 }
 
+void Input::clearFrameState() {
+    auto driver = state().driver;
+    state() = State{};
+    state().driver = std::move(driver);
+}
+
 void Input::update(double time, float deltaTime) {
     State& s = state();
     RawInput raw;
