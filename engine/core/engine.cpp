@@ -16,6 +16,8 @@ std::atomic<Engine*> gCurrent{nullptr};
 std::mutex gCurrentMutex;  // guards gCurrent changes against postToMainThread
 
 constexpr double kEpsilon = 1e-9;
+// Components live apart in memory; fetching a few ahead hides most of the walk's misses.
+constexpr std::size_t kPrefetchAhead = 12;
 
 void collectSubtree(GameObject& go, std::vector<GameObject*>& out) {
     out.push_back(&go);
@@ -172,8 +174,8 @@ void Engine::step(double frameSeconds) {
     flushStarts();
     for (std::size_t i = 0, n = world_->updateList.size(); i < n; ++i) {
         Component* c = world_->updateList[i];
-        if (i + 4 < n)
-            __builtin_prefetch(world_->updateList[i + 4]);
+        if (i + kPrefetchAhead < n)
+            __builtin_prefetch(world_->updateList[i + kPrefetchAhead]);
         if (c->frameReady_)
             guarded(*c, "Update", [c] { c->Update(); });
     }

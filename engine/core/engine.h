@@ -199,7 +199,7 @@ class Engine {
     void resume(detail::RoutineState& state);
     void stopRoutine(const std::shared_ptr<detail::RoutineState>& s);
     void stopRoutinesOf(Component& c);
-    void arm(detail::RoutineState& s, wait::Request request);
+    void arm(detail::RoutineState& s, wait::Request& request);
     void runRoutines(wait::Kind kind);
     void reapRoutines();
 

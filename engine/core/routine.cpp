@@ -53,7 +53,7 @@ Routine::ChildAwaiter Routine::promise_type::await_transform(const RoutineHandle
 }
 
 void Routine::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
-    state->engine->arm(*state, std::move(request));
+    state->engine->arm(*state, request);
 }
 
 bool Routine::ChildAwaiter::await_ready() const noexcept {
@@ -184,7 +184,7 @@ void Engine::stopRoutinesOf(Component& c) {
             stopRoutine(s);
 }
 
-void Engine::arm(detail::RoutineState& s, wait::Request request) {
+void Engine::arm(detail::RoutineState& s, wait::Request& request) {
     if (s.done())
         return;
     s.kind = request.kind;
@@ -202,7 +202,7 @@ void Engine::arm(detail::RoutineState& s, wait::Request request) {
             s.due = realtimeSinceStartup() + request.amount;
             break;
         case wait::Kind::Until:
-            s.predicate = std::move(request.predicate);
+            s.predicate = request.predicate;
             break;
         default:
             break;
@@ -225,8 +225,8 @@ void Engine::runRoutines(wait::Kind point) {
     const double realtime = realtimeSinceStartup();
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         detail::RoutineState* s = list[i].get();
-        if (i + 4 < n)
-            __builtin_prefetch(list[i + 4].get());
+        if (i + 8 < n)
+            __builtin_prefetch(list[i + 8].get());
         if (s->running > 0 || s->done())
             continue;
         bool ready = false;

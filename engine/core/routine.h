@@ -86,7 +86,7 @@ class Routine {
 
     struct WaitAwaiter {
         detail::RoutineState* state;
-        wait::Request request;
+        wait::Request& request;  // the temporary lives until the co_await expression ends
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<>) noexcept;
         void await_resume() const noexcept {}
@@ -107,9 +107,8 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
-        WaitAwaiter await_transform(wait::Request request) noexcept {
-            return {state, std::move(request)};
-        }
+        WaitAwaiter await_transform(wait::Request&& request) noexcept { return {state, request}; }
+        WaitAwaiter await_transform(wait::Request& request) noexcept { return {state, request}; }
         ChildAwaiter await_transform(Routine&& nested);
         ChildAwaiter await_transform(const RoutineHandle& other);
     };

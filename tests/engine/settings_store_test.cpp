@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include "engine/core/engine.h"
 #include "engine/log.h"
 #include "engine/settings/player_prefs.h"
@@ -86,12 +88,21 @@ TEST_F(SettingsFileTest, DamagedOrForeignFileIsReportedLeftInPlaceAndDefaultsSer
          }},
         {"foreign database",
          [](const fs::path& p) {
-             { SettingsStore s(p); }
-             // Rename our table so the shape check sees someone else's.
-             std::string cmd;
-             (void)cmd;
-             std::ofstream(p,
-                           std::ios::binary | std::ios::trunc);  // empty file is fine: becomes ours
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE accounts(id INTEGER, secret TEXT); INSERT INTO accounts "
+                          "VALUES(1, 'x')",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"settings table of another shape",
+         [](const fs::path& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE settings(name TEXT, value BLOB)", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
          }},
     };
     for (const auto& c : cases) {
@@ -102,10 +113,6 @@ TEST_F(SettingsFileTest, DamagedOrForeignFileIsReportedLeftInPlaceAndDefaultsSer
         LogCapture capture;
         {
             SettingsStore store(file);
-            if (std::string(c.name) == "foreign database") {
-                EXPECT_TRUE(store.persistent()) << "an empty file is a new store";
-                continue;
-            }
             EXPECT_TRUE(store.failed()) << c.name;
             EXPECT_FALSE(store.persistent()) << c.name;
             EXPECT_TRUE(capture.contains("cannot be used")) << c.name;
