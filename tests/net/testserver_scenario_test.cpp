@@ -4,6 +4,7 @@
 
 #include "tests/support/raw_client.h"
 #include "tests/support/scenario.h"
+#include "tests/support/server_commands.h"
 
 namespace ts = testsupport;
 using namespace std::chrono_literals;
@@ -173,6 +174,47 @@ TEST(TestServerScenario, BlankPasswords) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ts::blankPasswords(c.in), c.out) << c.in;
+}
+
+TEST(TestServerCommands, PushCloseAndRefuse) {
+    ts::TestGameServer server;
+    server.start();
+    struct Refused {
+        const char* line;
+        const char* message;
+    };
+    for (const Refused& c :
+         {Refused{"send {\"a\":{}}", "no client"}, Refused{"send {broken", "not JSON"},
+          Refused{"send [1]", "not a JSON object"}, Refused{"raw 0g", "not a hex digit"},
+          Refused{"close", "no client"}, Refused{"   ", "empty command"},
+          Refused{"jump", "unknown command"}}) {
+        const auto done = ts::runServerCommand(server, c.line);
+        EXPECT_FALSE(done.ok) << c.line;
+        EXPECT_NE(done.message.find(c.message), std::string::npos)
+            << c.line << ": " << done.message;
+    }
+    ts::RawClient client(server.port());
+    ASSERT_TRUE(server.waitForConnections(1, 2s));
+    EXPECT_TRUE(ts::runServerCommand(server, "send { \"pushNotify\" : {\"n\": 2} }\r\n").ok);
+    EXPECT_EQ(client.readJson(0), R"({"pushNotify":{"n":2}})");
+    EXPECT_TRUE(ts::runServerCommand(server, "plain {\"p\":{}}").ok);
+    auto plain = client.readFrame();
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(ts::decodeHeader(*plain).compression, 0);
+    EXPECT_EQ(ts::decodeHeader(*plain).scrambling, 0);
+    EXPECT_TRUE(ts::runServerCommand(server, "raw 0800 0000 0900 0000 0400").ok);
+    auto raw = client.readFrame();
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(ts::toHex(*raw), "08000000090000000400");
+    EXPECT_TRUE(ts::runServerCommand(server, "ping").ok);
+    auto ping = client.readFrame();
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ts::decodeHeader(*ping).type, 4);
+    EXPECT_TRUE(ts::runServerCommand(server, "reset").ok);
+    ts::Bytes rest;
+    EXPECT_EQ(client.readToEnd(rest), ts::ReadEnd::Reset);
+    const auto quit = ts::runServerCommand(server, "quit");
+    EXPECT_TRUE(quit.ok && quit.quit);
 }
 
 }  // namespace

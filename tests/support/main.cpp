@@ -1,11 +1,16 @@
 // korvelin-testserver: the scripted test game server as a program for scripts.
 //
-//     korvelin-testserver --scenario <file.json> [--port N] [--verbose]
+//     korvelin-testserver --scenario <file.json> [--port N] [--verbose] [--commands]
 //
 // The first line on stdout is "listening 127.0.0.1:<port>". Then one line per frame received
 // and sent (type, sequence numbers, flags, length, root key; never a token or a message body).
-// --verbose adds the text of each received JSON message, passwords blanked. Ends on SIGINT or
+// --verbose adds the text of each received JSON message, passwords blanked. --commands reads
+// commands from stdin, one per line (tests/support/server_commands.h: send, raw, ping, close,
+// reset, quit). Ends on SIGINT or
 // SIGTERM, or when the scenario's exit rule is met. The scenario format: tests/support/scenario.h.
+#include <poll.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 
 #include "engine/log.h"
 #include "tests/support/scenario.h"
+#include "tests/support/server_commands.h"
 #include "tests/support/test_game_server.h"
 
 namespace {
@@ -27,7 +33,8 @@ void printLine(std::string_view line) {
 }
 
 int usage() {
-    std::cerr << "usage: korvelin-testserver --scenario <file.json> [--port N] [--verbose]\n";
+    std::cerr << "usage: korvelin-testserver --scenario <file.json> [--port N] [--verbose] "
+                 "[--commands]\n";
     return 2;
 }
 
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
     std::string scenarioPath;
     long port = 0;
     bool verbose = false;
+    bool commands = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--scenario" && i + 1 < argc) {
@@ -48,6 +56,8 @@ int main(int argc, char** argv) {
                 return usage();
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--commands") {
+            commands = true;
         } else {
             return usage();
         }
@@ -91,22 +101,46 @@ int main(int argc, char** argv) {
     printLine("listening 127.0.0.1:" + std::to_string(server.port()));
 
     const auto started = std::chrono::steady_clock::now();
-    const timespec tick{0, 20 * 1000 * 1000};
+    const auto exitReason = [&]() -> std::string {
+        const timespec noWait{0, 0};
+        const int signal = sigtimedwait(&signals, nullptr, &noWait);
+        if (signal == SIGINT || signal == SIGTERM)
+            return signal == SIGINT ? "SIGINT" : "SIGTERM";
+        if (exitRequestSeen)
+            return "request " + *scenario.exit.afterRequest;
+        const auto& after = scenario.exit.afterConnections;
+        if (after && server.connectionCount() - (server.clientConnected() ? 1 : 0) >= *after)
+            return std::to_string(*after) + " connection(s) ended";
+        if (scenario.exit.afterTime &&
+            std::chrono::steady_clock::now() - started >= *scenario.exit.afterTime)
+            return "time";
+        return {};
+    };
+
+    std::string pending;  // command text read so far
     std::string reason;
     while (reason.empty()) {
-        const int signal = sigtimedwait(&signals, nullptr, &tick);
-        if (signal == SIGINT || signal == SIGTERM) {
-            reason = signal == SIGINT ? "SIGINT" : "SIGTERM";
-        } else if (exitRequestSeen) {
-            reason = "request " + *scenario.exit.afterRequest;
-        } else if (scenario.exit.afterConnections &&
-                   server.connectionCount() - (server.clientConnected() ? 1 : 0) >=
-                       *scenario.exit.afterConnections) {
-            reason = std::to_string(*scenario.exit.afterConnections) + " connection(s) ended";
-        } else if (scenario.exit.afterTime &&
-                   std::chrono::steady_clock::now() - started >= *scenario.exit.afterTime) {
-            reason = "time";
+        // Waits up to 20 ms for a command (or just waits, without --commands).
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, commands ? 1 : 0, 20) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0)
+                commands = false;  // end of input: no more commands
+            else
+                pending.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t end;
+                 reason.empty() && (end = pending.find('\n')) != std::string::npos;) {
+                const auto done =
+                    testsupport::runServerCommand(server, std::string_view(pending).substr(0, end));
+                pending.erase(0, end + 1);
+                printLine(std::string("command: ") + (done.ok ? "" : "failed: ") + done.message);
+                if (done.quit)
+                    reason = "quit";
+            }
         }
+        if (reason.empty())
+            reason = exitReason();
     }
     server.stop();
     printLine("exit: " + reason);
