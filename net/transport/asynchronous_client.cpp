@@ -138,7 +138,9 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
                 continue;
             }
             const int error = errno;
-            if (socket->closing.load()) {
+            // Bytes that arrived before a reset are still the server's: hand them over first.
+            if (socket->closing.load() ||
+                (state.GetReceivedMessage().Length() > 0 && !handOver())) {
                 throw TransportError("receive loop ended: the connection was closed");
             }
             throw TransportError("receive loop ended: read failed: " + errnoText(error));

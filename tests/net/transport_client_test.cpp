@@ -224,6 +224,27 @@ TEST_F(TransportClient, ServerCloseEndsTheLoopAfterHandingOverWhatCame) {
     EXPECT_EQ(closedEvents.load(), 1);
 }
 
+TEST_F(TransportClient, ServerResetEndsTheLoopWithTheReadError) {
+    connect();
+    ASSERT_TRUE(server.waitForConnections(1, 2000ms));
+    const Bytes frame = server.jsonFrame(R"({"userDataChanged":{}})");
+    ASSERT_TRUE(server.sendRaw(frame));
+    server.resetClient();
+    EXPECT_TRUE(eventually([&] { return !client->IsReceiving(); }));
+    EXPECT_TRUE(chunks.waitForBytes(frame.size())) << "bytes before the reset still arrive";
+    EXPECT_EQ(chunks.joined(), frame);
+    EXPECT_TRUE(log.contains("receive loop ended: "));
+    EXPECT_THROW(
+        {
+            // The first write after a reset may still be taken by the kernel; the next fails.
+            for (int i = 0; i < 3; ++i) {
+                client->Send(PingBaseMessage(0, ProtocolMessageTypes::PING_REQ).ToArray(), true);
+                std::this_thread::sleep_for(5ms);
+            }
+        },
+        TransportError);
+}
+
 TEST_F(TransportClient, SecondConnectOnAConnectedTransportFails) {
     connect();
     EXPECT_THROW(connect(), TransportError);
