@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);  // a reader of stdout that went away must not end the server
 
     engine::Log::setConsoleEnabled(false);
     testsupport::TestGameServer server;

@@ -150,6 +150,7 @@ class TestGameServer {
     // Script. May be changed at any time; takes effect for the next frame handled.
     void setSession(SessionScript session);
     SessionScript session() const;
+    // A request whose root key has no script is recorded and gets no answer.
     // Every request with this root key gets this answer.
     void onRequest(const std::string& rootKey, std::string answerJson);
     // Requests with this root key get the replies in order; the last repeats when repeatLast,
