@@ -11,10 +11,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hasDoctype(const pugi::xml_node& node) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_doctype)
+bool hasDoctype(const pugi::xml_node& top) {
+    // Iterative walk: deeply nested input must not exhaust the stack.
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        if (node.type() == pugi::node_doctype)
             return true;
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling() && node != top)
+            node = node.parent();
+        if (!node || node == top)
+            break;
+        node = node.next_sibling();
     }
     return false;
 }

@@ -113,3 +113,13 @@ TEST(FilesMask, WildcardMatching) {
     for (const auto& c : cases)
         EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
+
+TEST(FilesXml, DeeplyNestedInputIsWalkedWithoutTrouble) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "</a>";
+    EXPECT_TRUE(ParseXml(deep, 1 << 20));
+    EXPECT_FALSE(ParseXml("<a><b/></a><!DOCTYPE a>", 1 << 20));
+}
