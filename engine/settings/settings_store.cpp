@@ -41,7 +41,7 @@ SettingsStore::~SettingsStore() {
     if (db_ && hasUnsavedChanges())
         Save();
     if (db_)
-        sqlite3_close(db_);
+        sqlite3_close_v2(db_);
 }
 
 std::filesystem::path SettingsStore::dataFolder() {
@@ -63,7 +63,7 @@ void SettingsStore::fail(const std::string& reason) {
     Log::error("Stored settings at " + path_.string() + " cannot be used (" + reason +
                "); starting with defaults, the file is left untouched");
     if (db_)
-        sqlite3_close(db_);
+        sqlite3_close_v2(db_);
     db_ = nullptr;
     values_.clear();
 }
