@@ -1,0 +1,32 @@
+#include "client/scene/scene_base.h"
+
+#include "client/scene/current_scene.h"
+#include "engine/core/engine.h"
+#include "engine/log.h"
+
+SceneBase::~SceneBase() {
+    // A controller freed without its destroy callback (never woken) must not stay registered.
+    CurrentScene::Forget(this);
+}
+
+void SceneBase::Load() {
+    engine::Log::info("SceneBase::Load");
+}
+
+void SceneBase::GainExp(int /*exp*/) {}
+
+void SceneBase::MessageBoxResult(int result) {
+    if (result != 0)
+        return;
+    if (engine::Engine* e = engine::Engine::currentOrNull())
+        e->quit();
+}
+
+void SceneBase::Init(SceneType type) {
+    sceneType = type;
+    CurrentScene::Set(this);
+}
+
+void SceneBase::OnDestroy() {
+    CurrentScene::Forget(this);
+}
