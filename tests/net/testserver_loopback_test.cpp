@@ -327,3 +327,26 @@ TEST_F(TestServerLoopback, PingsOfItsOwnOnceInSessionAndEverySentFrameIsNumbered
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TestServerLoopback, AClosedConnectionTakesWhatTheClientStillSends) {
+    server.onRequest("byeRequest", {ts::Reply::failing(ts::Fault::Drop)});
+    RawClient client(server.port());
+    const std::uint32_t seed = sessionSeed(client);
+    ASSERT_TRUE(client.sendJson(R"({"byeRequest":{}})", seed, 2));
+    ts::Bytes rest;
+    EXPECT_EQ(client.readToEnd(rest), End::Closed);
+    // A client that has not noticed the close yet may still write (a ping, say). The server
+    // half-closed and keeps reading until the client closes, so those writes do not provoke a
+    // reset and the client sees an orderly close rather than a failed send.
+    const ts::Bytes ping = ts::buildFrame({0, 0, 0, 3, 0, 4}, {});
+    EXPECT_TRUE(client.send(ping));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(client.send(ping));
+    // A new client is served while the old socket drains.
+    RawClient next(server.port());
+    EXPECT_TRUE(next.createSession());
+}
+
+}  // namespace

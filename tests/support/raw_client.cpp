@@ -51,7 +51,7 @@ ReadEnd RawClient::readOnce(Bytes& into, std::optional<std::chrono::milliseconds
     if (n == 0)
         return ReadEnd::Closed;
     if (n < 0)
-        return errno == ECONNRESET ? ReadEnd::Reset : ReadEnd::Closed;
+        return (errno == ECONNRESET || errno == EPIPE) ? ReadEnd::Reset : ReadEnd::Closed;
     into.insert(into.end(), buffer, buffer + n);
     ++reads_;
     return ReadEnd::Data;

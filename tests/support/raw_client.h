@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-// How a read ended.
+// How a read ended. A reset that follows the peer's FIN (EPIPE on Linux) counts as Reset.
 enum class ReadEnd { Data, Closed, Reset, Timeout };
 
 class RawClient {

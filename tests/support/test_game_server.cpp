@@ -109,7 +109,7 @@ void TestGameServer::stop() {
         clientFd_ = -1;
     }
     ioFd_ = -1;
-    for (int* fd : {&listenFd_, &wakeRead_, &wakeWrite_}) {
+    for (int* fd : {&closingFd_, &listenFd_, &wakeRead_, &wakeWrite_}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -182,14 +182,21 @@ void TestGameServer::wake() {
 
 void TestGameServer::run() {
     while (running_.load()) {
-        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {ioFd_ >= 0 ? ioFd_ : listenFd_, POLLIN, 0}};
+        pollfd fds[3] = {{wakeRead_, POLLIN, 0},
+                         {ioFd_ >= 0 ? ioFd_ : listenFd_, POLLIN, 0},
+                         {closingFd_, POLLIN, 0}};  // poll skips a negative descriptor
+        std::optional<std::chrono::steady_clock::time_point> due;
+        if (nextPing_ && ioFd_ >= 0)
+            due = *nextPing_;
+        if (closingFd_ >= 0 && (!due || closingUntil_ < *due))
+            due = closingUntil_;
         int timeout = -1;
-        if (nextPing_ && ioFd_ >= 0) {
+        if (due) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                *nextPing_ - std::chrono::steady_clock::now());
+                *due - std::chrono::steady_clock::now());
             timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
         }
-        const int ready = ::poll(fds, 2, timeout);
+        const int ready = ::poll(fds, 3, timeout);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -222,6 +229,9 @@ void TestGameServer::run() {
                 nextPing_.reset();
             }
         }
+        if (closingFd_ >= 0 &&
+            (fds[2].revents != 0 || std::chrono::steady_clock::now() >= closingUntil_))
+            drainClosing();
         if (fds[1].revents != 0) {
             if (ioFd_ >= 0) {
                 readClient();
@@ -261,7 +271,7 @@ void TestGameServer::readClient() {
         return;
     if (n <= 0) {
         logLine(n == 0 ? "client closed the connection" : "client connection failed");
-        dropClient(CloseKind::Close);
+        dropClient(CloseKind::PeerGone);
         return;
     }
     splitter_.append(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
@@ -280,10 +290,19 @@ void TestGameServer::dropClient(CloseKind kind) {
             if (kind == CloseKind::Reset) {
                 linger hard{1, 0};
                 ::setsockopt(clientFd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            } else {
+                ::close(clientFd_);
+            } else if (kind == CloseKind::Close) {
+                // FIN now; the socket stays open, discarding what the client still sends, until
+                // the client closes too (or a grace period ends). Closing at once would turn the
+                // FIN into a reset whenever unread bytes are queued.
                 ::shutdown(clientFd_, SHUT_WR);
+                if (closingFd_ >= 0)
+                    ::close(closingFd_);
+                closingFd_ = clientFd_;
+                closingUntil_ = std::chrono::steady_clock::now() + kCloseGrace;
+            } else {
+                ::close(clientFd_);
             }
-            ::close(clientFd_);
         }
         clientFd_ = -1;
     }
@@ -296,6 +315,21 @@ void TestGameServer::dropClient(CloseKind kind) {
         changed_.notify_all();
     }
     logLine(kind == CloseKind::Reset ? "reset connection" : "closed connection");
+}
+
+void TestGameServer::drainClosing() {
+    std::uint8_t discard[4096];
+    while (true) {
+        const ssize_t n = ::recv(closingFd_, discard, sizeof discard, MSG_DONTWAIT);
+        if (n > 0)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) &&
+            std::chrono::steady_clock::now() < closingUntil_)
+            return;  // nothing more yet; wait for the client's close
+        break;       // the client closed, failed, or took too long
+    }
+    ::close(closingFd_);
+    closingFd_ = -1;
 }
 
 void TestGameServer::handleFrame(Bytes raw) {

@@ -213,7 +213,8 @@ class TestGameServer {
         std::size_t next = 0;
         bool repeatLast = true;
     };
-    enum class CloseKind { None, Close, Reset };
+    enum class CloseKind { None, Close, Reset, PeerGone };
+    static constexpr std::chrono::milliseconds kCloseGrace{1000};
 
     void run();
     void acceptClient();
@@ -224,6 +225,7 @@ class TestGameServer {
     void startPinging(const SessionScript& script);  // server thread only
     void applyReply(const Reply& reply);
     void dropClient(CloseKind kind);  // server thread only
+    void drainClosing();              // server thread only
     void requestClose(CloseKind kind);
     void wake();
     bool writeLocked(std::span<const std::uint8_t> bytes, const Chunking& chunking);
@@ -250,7 +252,11 @@ class TestGameServer {
     std::mutex sendMutex_;
     int clientFd_ = -1;
 
-    int ioFd_ = -1;  // the client socket as the server thread sees it
+    int ioFd_ = -1;
+    // A connection this side has closed (FIN sent), drained until the client closes too.
+    int closingFd_ = -1;
+    std::chrono::steady_clock::time_point
+        closingUntil_;  // the client socket as the server thread sees it
     int listenFd_ = -1;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
