@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/resources.h"
 #include "engine/log.h"
 #include "engine/math/quaternion.h"
 
@@ -110,6 +111,36 @@ TEST_F(TransformTest, RefusesCyclesAndActivationFollowsTheNewParent) {
     EXPECT_FALSE(child->gameObject()->activeInHierarchy());
     child->SetParent(nullptr);
     EXPECT_TRUE(child->gameObject()->activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstantiatePlacement, PositionRotationAndParentAreAppliedBeforeAwake) {
+    Engine engine;
+    struct Probe : Component {
+        glm::vec3 seen{0};
+        void Awake() override { seen = transform()->position(); }
+    };
+    auto tmpl = Resources::RegisterTemplate("Prefabs/Bullet/UnitHeal/heal_1", [](GameObject& root) {
+        root.AddComponent<Probe>();
+        root.transform()->setLocalPosition({0, 1, 0});
+    });
+    Transform* holder = GameObject::Create("Holder")->transform();
+    holder->setPosition({5, 0, 0});
+
+    GameObject* placed =
+        Object::Instantiate(tmpl, glm::vec3{1, 2, 3}, Quaternion::Euler(0, 90, 0), holder);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->transform()->parent(), holder);
+    expectNear(placed->transform()->position(), {1, 2, 3}, "world placement");
+    expectNear(placed->GetComponent<Probe>()->seen, {1, 2, 3}, "Awake sees the placement");
+    expectNear(placed->transform()->forward(), {1, 0, 0}, "rotation");
+
+    GameObject* local = Object::Instantiate(tmpl, holder);
+    expectNear(local->transform()->position(), {5, 1, 0},
+               "template's local values under the parent");
 }
 
 }  // namespace
