@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -336,13 +337,20 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the mean stands for the run; otherwise the one iteration run does.
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                times[name] = run.GetAdjustedRealTime();
+                means.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                       means.count(name) == 0) {
+                times[name] = run.GetAdjustedRealTime();
             }
         }
     }
     std::map<std::string, double> times;
+    std::set<std::string> means;
 };
 
 }  // namespace
@@ -373,6 +381,9 @@ int main(int argc, char** argv) {
         const auto readers = reporter.times.find(pair.readers);
         const auto baseline = reporter.times.find(pair.baseline);
         if (readers == reporter.times.end() || baseline == reporter.times.end()) {
+            allMet = false;
+            std::printf("%-9s %8zu %14s %14s %7s %s\n", pair.name, pair.bytes, "-", "-", "-",
+                        "not run");
             continue;
         }
         const double ratio = readers->second / baseline->second;
@@ -381,7 +392,7 @@ int main(int argc, char** argv) {
                     baseline->second, ratio, ratio <= 1.5 ? "ok" : "OVER");
     }
     std::printf("(times per message in the runs' time unit; %s)\n",
-                allMet ? "all within target" : "some over target");
+                allMet ? "all within target" : "some over target or not run");
     benchmark::Shutdown();
     return 0;
 }
