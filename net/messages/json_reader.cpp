@@ -239,15 +239,52 @@ bool JsonValue::isString() const {
     return present_ && element_.is_string();
 }
 
+namespace {
+
+std::uint64_t keyClass(const char* key, std::size_t length) {
+    if (length == 0) {
+        return 1;
+    }
+    const auto first = static_cast<unsigned char>(key[0]);
+    const auto last = static_cast<unsigned char>(key[length - 1]);
+    return std::uint64_t{1} << ((length * 7 + first * 3 + last) & 63);
+}
+
+}  // namespace
+
 JsonValue JsonValue::child(std::string_view key) const {
-    if (!isObject()) {
+    if (!hinted_) {
+        simdjson::dom::object object;
+        if (!present_ || element_.get_object().get(object) != simdjson::SUCCESS) {
+            return JsonValue();
+        }
+        begin_ = object.begin();
+        end_ = object.end();
+        for (auto it = begin_; it != end_; ++it) {
+            keyClasses_ |= keyClass(it.key_c_str(), it.key_length());
+        }
+        hint_ = begin_;
+        hinted_ = true;
+    }
+    if ((keyClasses_ & keyClass(key.data(), key.size())) == 0) {
         return JsonValue();
     }
-    simdjson::dom::element value;
-    if (element_.get_object().at_key(key).get(value) != simdjson::SUCCESS) {
-        return JsonValue();
+    const auto start = hint_;
+    for (auto it = start; it != end_; ++it) {
+        if (it.key_equals(key)) {
+            hint_ = it;
+            ++hint_;
+            return JsonValue(it.value());
+        }
     }
-    return JsonValue(value);
+    for (auto it = begin_; it != start; ++it) {
+        if (it.key_equals(key)) {
+            hint_ = it;
+            ++hint_;
+            return JsonValue(it.value());
+        }
+    }
+    return JsonValue();
 }
 
 std::optional<double> JsonValue::number() const {
@@ -380,11 +417,16 @@ bool JsonDocument::parse(std::string_view text, std::string* error) {
         repaired = repairUtf8(text);
         text = repaired;
     }
+    const auto parsePadded = [this](std::string_view source, simdjson::dom::element& root) {
+        padded_.reserve(source.size() + simdjson::SIMDJSON_PADDING);
+        padded_.assign(source);
+        return parser_.parse(padded_.data(), padded_.size(), false).get(root);
+    };
     simdjson::dom::element root;
-    simdjson::error_code code = parser_.parse(text.data(), text.size(), true).get(root);
+    simdjson::error_code code = parsePadded(text, root);
     if (code == simdjson::NUMBER_ERROR) {
         const std::string saturated = saturateNumberLiterals(text);
-        code = parser_.parse(saturated.data(), saturated.size(), true).get(root);
+        code = parsePadded(saturated, root);
     }
     if (code != simdjson::SUCCESS) {
         if (error != nullptr) {

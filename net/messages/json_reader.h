@@ -36,7 +36,9 @@
 // saturate, NaN reads as 0, a list key holding a non-array gives an empty list (or, optional,
 // an empty list too: the key was present), a record key holding a non-object builds the record
 // from absent values. A JsonValue is a view into its JsonDocument and is valid only while the
-// document lives and is not parsed again: records copy everything they keep.
+// document lives and is not parsed again: records copy everything they keep. A JsonValue
+// remembers where its last key was found (to read fields in order quickly), so one JsonValue
+// is used by one thread at a time; a key written twice in one object reads as either value.
 #include <simdjson.h>
 
 #include <cstdint>
@@ -143,6 +145,15 @@ class JsonValue {
     std::optional<double> number() const;
     simdjson::dom::element element_;
     bool present_ = false;
+    // Where the last key lookup of this object left off: fields are mostly read in the order
+    // the server writes them, so the next key is usually found at once.
+    mutable simdjson::dom::object::iterator hint_{};
+    mutable simdjson::dom::object::iterator begin_{};
+    mutable simdjson::dom::object::iterator end_{};
+    mutable bool hinted_ = false;
+    // One bit per (length, first and last letter) class of the object's keys, made at the first
+    // lookup: most absent keys are known to be absent without a scan.
+    mutable std::uint64_t keyClasses_ = 0;
 };
 
 // Owns one parser and the last parsed text; the receive thread keeps one per connection.
@@ -162,6 +173,8 @@ class JsonDocument {
 
   private:
     simdjson::dom::parser parser_;
+    // The text with the padding the parser reads past its end, reused from message to message.
+    std::string padded_;
     JsonValue root_;
 };
 
