@@ -50,29 +50,46 @@ void Encryption::encrypt(std::span<std::uint8_t> bytes, std::uint32_t seed) {
     std::uint32_t chain = seed;
     const std::size_t words = bytes.size() / 4;
     std::uint8_t* p = bytes.data();
-    for (std::size_t i = 0; i < words; ++i, p += 4) {
+    std::size_t i = 0;
+    // Two words per step: the chain is serial, but the loads and stores need not be.
+    for (; i + 2 <= words; i += 2, p += 8) {
+        const std::uint32_t first = chain ^ loadLE(p);
+        chain = first ^ loadLE(p + 4);
+        storeLE(p, first);
+        storeLE(p + 4, chain);
+    }
+    for (; i < words; ++i, p += 4) {
         chain ^= loadLE(p);
         storeLE(p, chain);
     }
     const auto low = static_cast<std::uint8_t>(chain & 0xFF);
-    for (std::size_t i = words * 4; i < bytes.size(); ++i) {
-        bytes[i] ^= low;
+    for (std::size_t k = words * 4; k < bytes.size(); ++k) {
+        bytes[k] ^= low;
     }
 }
 
 void Encryption::decrypt(std::span<std::uint8_t> bytes, std::uint32_t seed) {
-    std::uint32_t chain = seed;
     const std::size_t words = bytes.size() / 4;
+    if (words == 0) {
+        const auto low = static_cast<std::uint8_t>(seed & 0xFF);
+        for (auto& byte : bytes) {
+            byte ^= low;
+        }
+        return;
+    }
     std::uint8_t* p = bytes.data();
-    for (std::size_t i = 0; i < words; ++i, p += 4) {
-        const std::uint32_t received = loadLE(p);
-        storeLE(p, received ^ chain);
-        chain = received;
+    // Each output word is the received word XOR the received word before it, so no output
+    // depends on another: work from the last word back, where every word still read is as
+    // received, which lets the compiler use wide registers.
+    const std::uint32_t last = loadLE(p + 4 * (words - 1));
+    const auto low = static_cast<std::uint8_t>(last & 0xFF);
+    for (std::size_t k = words * 4; k < bytes.size(); ++k) {
+        bytes[k] ^= low;
     }
-    const auto low = static_cast<std::uint8_t>(chain & 0xFF);
-    for (std::size_t i = words * 4; i < bytes.size(); ++i) {
-        bytes[i] ^= low;
+    for (std::size_t i = words - 1; i > 0; --i) {
+        storeLE(p + 4 * i, loadLE(p + 4 * i) ^ loadLE(p + 4 * (i - 1)));
     }
+    storeLE(p, loadLE(p) ^ seed);
 }
 
 void Encryption::encrypt(BasePacket& pack) {

@@ -64,6 +64,40 @@ TEST_F(WireCodec, ScramblingVectorChainsOutputWords) {
     EXPECT_EQ(data, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
+// The chain one word at a time, straight from its definition.
+Bytes referenceScramble(Bytes data, std::uint32_t seed) {
+    std::uint32_t chain = seed;
+    std::size_t i = 0;
+    for (; i + 4 <= data.size(); i += 4) {
+        const std::uint32_t word = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) |
+                                   (static_cast<std::uint32_t>(data[i + 3]) << 24);
+        chain ^= word;
+        for (int k = 0; k < 4; ++k) {
+            data[i + k] = static_cast<std::uint8_t>(chain >> (8 * k));
+        }
+    }
+    for (; i < data.size(); ++i) {
+        data[i] ^= static_cast<std::uint8_t>(chain);
+    }
+    return data;
+}
+
+TEST_F(WireCodec, LongPayloadsMatchTheWordByWordChain) {
+    std::uint32_t x = 99;
+    for (const std::size_t length : {12u, 13u, 20u, 23u, 1001u, 4096u, 4099u}) {
+        Bytes data(length);
+        for (auto& byte : data) {
+            x = x * 1664525u + 1013904223u;
+            byte = static_cast<std::uint8_t>(x >> 24);
+        }
+        Bytes scrambled = data;
+        Encryption::encrypt(std::span<std::uint8_t>(scrambled), 0x9E3779B9u);
+        EXPECT_EQ(scrambled, referenceScramble(data, 0x9E3779B9u)) << length;
+        Encryption::decrypt(std::span<std::uint8_t>(scrambled), 0x9E3779B9u);
+        EXPECT_EQ(scrambled, data) << length;
+    }
+}
+
 TEST_F(WireCodec, ShortPayloadsUseLowByteOfSeedAndEightBytesHaveNoTail) {
     const std::uint32_t seed = 0xA1B2C3D4u;
     for (std::size_t length = 1; length <= 3; ++length) {
