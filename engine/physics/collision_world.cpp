@@ -7,6 +7,11 @@
 
 namespace engine {
 
+namespace {
+// Margin on broad-phase boxes, above the exact tests' touching slack.
+constexpr float kBoxSlack = 1e-4f;
+}  // namespace
+
 CollisionWorld::CollisionWorld(float cellSize, BroadPhase mode) : grid_(cellSize), mode_(mode) {}
 
 ProxyId CollisionWorld::add(const Shape& shape, int layer, bool trigger, std::uint64_t key,
@@ -87,24 +92,18 @@ bool CollisionWorld::passes(const Proxy& p, const QueryFilter& filter) const {
 }
 
 template <class Visit>
-void CollisionWorld::candidates(const Bounds& box, Visit&& visit) const {
+void CollisionWorld::candidates(const Bounds& box, Visit&& visit, float circleRadius) const {
     if (mode_ == BroadPhase::Grid) {
-        grid_.query(box, visit);
+        // Grown a little, so that shapes the exact tests count as touching are never pruned.
+        Bounds grown = box;
+        grown.extents += glm::vec3(kBoxSlack);
+        grid_.query(grown, visit, circleRadius < 0.0f ? circleRadius : circleRadius + kBoxSlack);
         return;
     }
-    const glm::vec3 mn = box.min();
-    const glm::vec3 mx = box.max();
-    for (ProxyId id = 0; id < proxies_.size(); ++id) {
-        const Proxy& p = proxies_[id];
-        if (!p.live)
-            continue;
-        const Bounds b = sweptBounds(p);
-        const glm::vec3 bmn = b.min();
-        const glm::vec3 bmx = b.max();
-        if (bmn.x <= mx.x && bmx.x >= mn.x && bmn.y <= mx.y && bmx.y >= mn.y && bmn.z <= mx.z &&
-            bmx.z >= mn.z)
+    // The plain loop: every shape goes to the exact test.
+    for (ProxyId id = 0; id < proxies_.size(); ++id)
+        if (proxies_[id].live)
             visit(id);
-    }
 }
 
 bool CollisionWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -175,12 +174,20 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
     if (!(radius >= 0.0f) || !std::isfinite(radius))
         return;
     const Bounds box(center, glm::vec3(radius * 2.0f));
-    candidates(box, [&](ProxyId id) {
+    auto& found = keyed_;
+    found.clear();
+    auto consider = [&](ProxyId id) {
         const Proxy& p = proxies_[id];
         if (passes(p, filter) && shapeOverlapsSphere(p.shape, center, radius))
-            out.push_back(id);
-    });
-    std::sort(out.begin(), out.end(), [this](ProxyId a, ProxyId b) { return keyLess(a, b); });
+            found.emplace_back(p.key, id);
+    };
+    candidates(box, consider, radius);
+    // Keys are unique: ordering by the key alone is enough.
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.reserve(found.size());
+    for (const auto& [key, id] : found)
+        out.push_back(id);
 }
 
 bool CollisionWorld::pairLess(const std::pair<ProxyId, ProxyId>& x,

@@ -113,8 +113,10 @@ class CollisionWorld {
     bool pairLess(const std::pair<ProxyId, ProxyId>& x, const std::pair<ProxyId, ProxyId>& y) const;
     bool touchesThisPass(const Proxy& a, const Proxy& b) const;
     bool inContact(const std::pair<ProxyId, ProxyId>& pair, const Proxy& a, const Proxy& b) const;
+    // Every proxy whose box may meet `box` (with circleRadius >= 0: a sphere of that radius at
+    // its centre): the grid's cells, or every proxy in brute-force mode.
     template <class Visit>
-    void candidates(const Bounds& box, Visit&& visit) const;
+    void candidates(const Bounds& box, Visit&& visit, float circleRadius = -1.0f) const;
 
     std::vector<Proxy> proxies_;
     std::vector<ProxyId> free_;
@@ -124,6 +126,7 @@ class CollisionWorld {
     std::vector<std::pair<ProxyId, ProxyId>> contacts_;
     std::vector<std::pair<ProxyId, ProxyId>> scratch_;
     std::vector<ContactEvent> enters_;
+    mutable std::vector<std::pair<std::uint64_t, ProxyId>> keyed_;
 };
 
 }  // namespace engine

@@ -88,6 +88,13 @@ bool boxesMeet(const Shape& a, const glm::vec3& motion, const Shape& b) {
 
 // The sphere's centre moves from c by motion; does it come within radius of the box?
 bool sphereMeetsBox(const glm::vec3& c, float radius, const glm::vec3& motion, const Shape& box) {
+    const float limit = radius + kTouchSlack;
+    if (motion == glm::vec3(0.0f)) {
+        // A NaN anywhere makes the comparison false.
+        const glm::vec3 o = toLocal(box, c);
+        const glm::vec3 gap = o - glm::clamp(o, -box.halfExtents, box.halfExtents);
+        return glm::dot(gap, gap) <= limit * limit && box.halfExtents == box.halfExtents;
+    }
     if (!finiteBox(box) || !finite(c) || !finite(motion) || !std::isfinite(radius))
         return false;
     const glm::vec3 o = toLocal(box, c);
@@ -105,7 +112,6 @@ bool sphereMeetsBox(const glm::vec3& c, float radius, const glm::vec3& motion, c
         const glm::vec3 p = o + d * t;
         return glm::length(p - glm::clamp(p, -box.halfExtents, box.halfExtents));
     };
-    const float limit = radius + kTouchSlack;
     if (dist(t0) <= limit || dist(t1) <= limit)
         return true;
     float lo = t0;

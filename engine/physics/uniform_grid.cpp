@@ -84,7 +84,7 @@ bool UniformGrid::growToHold(const CellRange& r) {
         x1 += marginX;
         z1 += marginZ;
     }
-    std::vector<std::vector<std::uint32_t>> old;
+    std::vector<std::vector<Item>> old;
     old.swap(cells_);
     const int oldX = originX_, oldZ = originZ_, oldW = width_, oldD = depth_;
     originX_ = x0;
@@ -98,10 +98,22 @@ bool UniformGrid::growToHold(const CellRange& r) {
     return true;
 }
 
-void UniformGrid::addToCells(std::uint32_t id, const CellRange& r) {
-    for (int z = r.z0; z <= r.z1; ++z)
-        for (int x = r.x0; x <= r.x1; ++x)
-            cell(x, z).push_back(id);
+void UniformGrid::addToCells(std::uint32_t id, const Entry& e) {
+    const std::uint32_t spread = e.range.x0 != e.range.x1 || e.range.z0 != e.range.z1;
+    for (int z = e.range.z0; z <= e.range.z1; ++z)
+        for (int x = e.range.x0; x <= e.range.x1; ++x)
+            cell(x, z).push_back(Item{id, spread, e.min, e.max});
+}
+
+void UniformGrid::refreshInCells(std::uint32_t id, const Entry& e) {
+    for (int z = e.range.z0; z <= e.range.z1; ++z)
+        for (int x = e.range.x0; x <= e.range.x1; ++x)
+            for (Item& item : cell(x, z))
+                if (item.id == id) {
+                    item.min = e.min;
+                    item.max = e.max;
+                    break;
+                }
 }
 
 void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
@@ -109,7 +121,7 @@ void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
         for (int x = r.x0; x <= r.x1; ++x) {
             auto& list = cell(x, z);
             for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i] == id) {
+                if (list[i].id == id) {
                     list[i] = list.back();
                     list.pop_back();
                     break;
@@ -130,7 +142,7 @@ void UniformGrid::place(std::uint32_t id, Entry& e, const Bounds& box) {
     if (onCells) {
         e.place = Place::Cells;
         e.range = r;
-        addToCells(id, r);
+        addToCells(id, e);
     } else {
         e.place = Place::Wide;
         e.wideIndex = static_cast<std::uint32_t>(wide_.size());
@@ -173,6 +185,7 @@ void UniformGrid::update(std::uint32_t id, const Bounds& box) {
             r.z1 == e.range.z1) {
             e.min = box.min();
             e.max = box.max();
+            refreshInCells(id, e);
             return;  // same cells: only the box changes
         }
     }

@@ -41,9 +41,11 @@ class UniformGrid {
         return id < entries_.size() && entries_[id].place != Place::None;
     }
 
-    // Calls visit(id) once for each entry whose box meets `box`.
+    // Calls visit(id) once for each entry whose box meets `box`. With circleRadius >= 0 only
+    // cells within that distance of the box's centre on the ground plane are looked at (a
+    // sphere query passes its radius).
     template <class Visit>
-    void query(const Bounds& box, Visit&& visit) const;
+    void query(const Bounds& box, Visit&& visit, float circleRadius = -1.0f) const;
 
     // Walks the cells the ray (unit direction) crosses up to maxDistance, nearest first. Calls
     // visit(id) once per entry whose box the ray's cells hold (wide entries first), and after
@@ -59,6 +61,12 @@ class UniformGrid {
     struct CellRange {
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
     };
+    // A cell holds each entry's box beside its id, so most misses never leave the cell.
+    struct Item {
+        std::uint32_t id;
+        std::uint32_t spread;  // non-zero when the entry lies in more than one cell
+        glm::vec3 min, max;
+    };
     struct Entry {
         Place place = Place::None;
         CellRange range;
@@ -71,12 +79,13 @@ class UniformGrid {
     bool growToHold(const CellRange& r);
     void place(std::uint32_t id, Entry& e, const Bounds& box);
     void unplace(std::uint32_t id, Entry& e);
-    void addToCells(std::uint32_t id, const CellRange& r);
+    void addToCells(std::uint32_t id, const Entry& e);
+    void refreshInCells(std::uint32_t id, const Entry& e);
     void removeFromCells(std::uint32_t id, const CellRange& r);
-    std::vector<std::uint32_t>& cell(int x, int z) {
+    std::vector<Item>& cell(int x, int z) {
         return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
     }
-    const std::vector<std::uint32_t>& cell(int x, int z) const {
+    const std::vector<Item>& cell(int x, int z) const {
         return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
     }
     bool firstVisit(std::uint32_t id) const {
@@ -86,15 +95,17 @@ class UniformGrid {
         return true;
     }
     void nextStamp() const;
-    static bool boxesMeet(const Entry& e, const glm::vec3& mn, const glm::vec3& mx) {
-        return e.min.x <= mx.x && e.max.x >= mn.x && e.min.y <= mx.y && e.max.y >= mn.y &&
-               e.min.z <= mx.z && e.max.z >= mn.z;
+    template <class Box>
+    static bool boxesMeet(const Box& e, const glm::vec3& mn, const glm::vec3& mx) {
+        // One branch for all six sides: misses are the common case and hard to predict.
+        return (e.min.x <= mx.x) & (e.max.x >= mn.x) & (e.min.y <= mx.y) & (e.max.y >= mn.y) &
+               (e.min.z <= mx.z) & (e.max.z >= mn.z);
     }
 
     float cellSize_;
     int originX_ = 0, originZ_ = 0;  // cell coordinates of cells_[0]
     int width_ = 0, depth_ = 0;      // cells along x and z
-    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::vector<Item>> cells_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> wide_;
     mutable std::vector<std::uint32_t> stamps_;
@@ -104,7 +115,7 @@ class UniformGrid {
 // ---- templates ----
 
 template <class Visit>
-void UniformGrid::query(const Bounds& box, Visit&& visit) const {
+void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) const {
     nextStamp();
     const glm::vec3 mn = box.min();
     const glm::vec3 mx = box.max();
@@ -116,11 +127,24 @@ void UniformGrid::query(const Bounds& box, Visit&& visit) const {
         return;
     const int x0 = std::max(r.x0, originX_), x1 = std::min(r.x1, originX_ + width_ - 1);
     const int z0 = std::max(r.z0, originZ_), z1 = std::min(r.z1, originZ_ + depth_ - 1);
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x)
-            for (std::uint32_t id : cell(x, z))
-                if (firstVisit(id) && boxesMeet(entries_[id], mn, mx))
-                    visit(id);
+    const bool circle = circleRadius >= 0.0f;
+    const float r2 = circleRadius * circleRadius;
+    auto gap = [](float c, float lo, float hi) {
+        return c < lo ? lo - c : (c > hi ? c - hi : 0.0f);
+    };
+    for (int z = z0; z <= z1; ++z) {
+        const float dz = circle ? gap(box.center.z, z * cellSize_, (z + 1) * cellSize_) : 0.0f;
+        for (int x = x0; x <= x1; ++x) {
+            if (circle) {
+                const float dx = gap(box.center.x, x * cellSize_, (x + 1) * cellSize_);
+                if (dx * dx + dz * dz > r2)
+                    continue;
+            }
+            for (const Item& item : cell(x, z))
+                if (boxesMeet(item, mn, mx) && (!item.spread || firstVisit(item.id)))
+                    visit(item.id);
+        }
+    }
 }
 
 template <class Visit, class Stop>
@@ -178,9 +202,9 @@ void UniformGrid::raycast(const glm::vec3& origin, const glm::vec3& direction, f
     const float deltaX = stepX ? cellSize_ / std::fabs(direction.x) : inf;
     const float deltaZ = stepZ ? cellSize_ / std::fabs(direction.z) : inf;
     while (true) {
-        for (std::uint32_t id : cell(cx, cz))
-            if (firstVisit(id))
-                visit(id);
+        for (const Item& item : cell(cx, cz))
+            if (firstVisit(item.id))
+                visit(item.id);
         const float leave = std::min(std::min(nextX, nextZ), t1);
         if (stop(leave) || leave >= t1)
             return;
