@@ -287,3 +287,33 @@ TEST(SharedRecords, ResourceEntriesByType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadingRules, KeysAreFoundInAnyOrderAndAbsentOnesStayAbsent) {
+    std::string text = "{";
+    for (int i = 0; i < 20; ++i) {
+        text += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    text += ",\"\":99}";
+    JsonDocument doc;
+    ASSERT_TRUE(doc.parse(text));
+    const JsonValue root = doc.root();
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+        {19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+        {7, 3, 19, 0, 12, 12, 5, 18, 1, 1, 9, 14, 2, 17, 6, 11, 4, 16, 8, 13, 10, 15},
+    };
+    for (const auto& order : orders) {
+        for (const int i : order) {
+            EXPECT_EQ(root.readInt("k" + std::to_string(i)), i);
+            // Absent keys of similar shapes in between change nothing.
+            EXPECT_FALSE(root.has("k" + std::to_string(i + 20)));
+            EXPECT_FALSE(root.has("K" + std::to_string(i)));
+        }
+    }
+    EXPECT_EQ(root.readInt(""), 99);
+    EXPECT_FALSE(root.has("k"));
+}
+
+}  // namespace
