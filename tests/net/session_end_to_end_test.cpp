@@ -503,4 +503,23 @@ TEST_F(EndToEnd, AThrowingHandlerDoesNotStopTheConnection) {
     EXPECT_TRUE(log_.contains("game handler failed"));
 }
 
+TEST_F(EndToEnd, AHandlerMayCloseTheConnectionFromTheReceiveThread) {
+    auto c = session();
+    KGameCommServer* raw = c.get();
+    std::atomic<int> shops{0};
+    c->SubscribeMessageReceived([raw, &shops](const KMessagePtr& m) {
+        if (m->MESSAGETYPE == 16 && ++shops == 1) {
+            raw->CloseConnection();
+        }
+    });
+    ASSERT_TRUE(server_.sendCoalesced({server_.jsonFrame(R"({"getShopResponse":{"result":1}})"),
+                                       server_.jsonFrame(R"({"getShopResponse":{"result":2}})")}));
+    ASSERT_TRUE(server_.waitForDisconnect(kWait));
+    EXPECT_EQ(shops.load(), 1);
+    EXPECT_EQ(c->Protocol(), nullptr);
+    EXPECT_THROW(c->SendMessageToServer(KorvelinGameComm::KGetKorvelinDatabaseRequest()),
+                 std::exception);
+    c.reset();
+}
+
 }  // namespace
