@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
                 "(target <= 1.15)");
     bool allMet = true;
     for (const std::size_t size : kSizes) {
-        const std::string arg = "/" + std::to_string(size);
+        std::string arg = "/";
+        arg += std::to_string(size);
         const struct {
             const char* step;
             std::string codec;
