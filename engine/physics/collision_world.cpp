@@ -1,6 +1,7 @@
 #include "engine/physics/collision_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -34,13 +35,86 @@ ProxyId CollisionWorld::add(const Shape& shape, int layer, bool trigger, std::ui
     p.live = true;
     ++live_;
     grid_.insert(id, shape.bounds());
+    placeInKeyOrder(id);
     return id;
+}
+
+void CollisionWorld::placeInKeyOrder(ProxyId id) {
+    const std::uint64_t key = proxies_[id].key;
+    auto at = std::upper_bound(rankKeys_.begin(), rankKeys_.end(), key);
+    std::size_t pos = static_cast<std::size_t>(at - rankKeys_.begin());
+    if (pos > 0 && byKey_[pos - 1] == kNoProxy) {
+        // A hole just before: the keys stay sorted with this key in it (a collider enabled
+        // again finds its own).
+        --pos;
+        rankKeys_[pos] = key;
+        byKey_[pos] = id;
+        proxies_[id].rank = static_cast<std::uint32_t>(pos);
+        --holes_;
+        return;
+    }
+    rankKeys_.insert(rankKeys_.begin() + static_cast<std::ptrdiff_t>(pos), key);
+    byKey_.insert(byKey_.begin() + static_cast<std::ptrdiff_t>(pos), id);
+    for (std::size_t r = pos; r < byKey_.size(); ++r)
+        if (byKey_[r] != kNoProxy)
+            proxies_[byKey_[r]].rank = static_cast<std::uint32_t>(r);
+    rankMarks_.resize((byKey_.size() + 63) / 64, 0);
+}
+
+void CollisionWorld::leaveKeyOrder(ProxyId id) {
+    byKey_[proxies_[id].rank] = kNoProxy;
+    ++holes_;
+    if (holes_ < 64 || holes_ * 2 < byKey_.size())
+        return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < byKey_.size(); ++r) {
+        if (byKey_[r] == kNoProxy)
+            continue;
+        byKey_[w] = byKey_[r];
+        rankKeys_[w] = rankKeys_[r];
+        proxies_[byKey_[w]].rank = static_cast<std::uint32_t>(w);
+        ++w;
+    }
+    byKey_.resize(w);
+    rankKeys_.resize(w);
+    holes_ = 0;
+}
+
+void CollisionWorld::putInKeyOrder(std::vector<std::pair<std::uint64_t, ProxyId>>& found,
+                                   std::vector<ProxyId>& out) const {
+    out.reserve(found.size());
+    if (found.size() <= 24) {
+        // Keys are unique: ordering by the key alone is enough.
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : found)
+            out.push_back(entry.second);
+        return;
+    }
+    // Many: mark their ranks and read the marks back in order.
+    std::size_t lo = rankMarks_.size(), hi = 0;
+    for (const auto& entry : found) {
+        const std::uint32_t rank = proxies_[entry.second].rank;
+        rankMarks_[rank / 64] |= std::uint64_t{1} << (rank % 64);
+        lo = std::min<std::size_t>(lo, rank / 64);
+        hi = std::max<std::size_t>(hi, rank / 64);
+    }
+    for (std::size_t word = lo; word <= hi; ++word) {
+        std::uint64_t bits = rankMarks_[word];
+        rankMarks_[word] = 0;
+        while (bits) {
+            const int bit = std::countr_zero(bits);
+            out.push_back(byKey_[word * 64 + static_cast<std::size_t>(bit)]);
+            bits &= bits - 1;
+        }
+    }
 }
 
 void CollisionWorld::remove(ProxyId id) {
     if (!valid(id))
         return;
     grid_.remove(id);
+    leaveKeyOrder(id);
     proxies_[id] = Proxy{};
     free_.push_back(id);
     --live_;
@@ -182,12 +256,7 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
             found.emplace_back(p.key, id);
     };
     candidates(box, consider, radius);
-    // Keys are unique: ordering by the key alone is enough.
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    out.reserve(found.size());
-    for (const auto& [key, id] : found)
-        out.push_back(id);
+    putInKeyOrder(found, out);
 }
 
 bool CollisionWorld::pairLess(const std::pair<ProxyId, ProxyId>& x,

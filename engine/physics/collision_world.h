@@ -103,6 +103,7 @@ class CollisionWorld {
         std::uint64_t key = 0;
         void* user = nullptr;
         int layer = 0;
+        std::uint32_t rank = 0;  // place in byKey_
         bool trigger = false;
         bool live = false;
     };
@@ -126,6 +127,18 @@ class CollisionWorld {
     std::vector<std::pair<ProxyId, ProxyId>> contacts_;
     std::vector<std::pair<ProxyId, ProxyId>> scratch_;
     std::vector<ContactEvent> enters_;
+    // Proxies in key order, so results can be put in order without sorting: the proxy of each
+    // rank (kNoProxy for a hole left by a removal) and the key of each rank (a hole keeps its
+    // key, so the keys stay sorted).
+    std::vector<ProxyId> byKey_;
+    std::vector<std::uint64_t> rankKeys_;
+    std::size_t holes_ = 0;
+    mutable std::vector<std::uint64_t> rankMarks_;  // one bit per rank, all clear between uses
+    void placeInKeyOrder(ProxyId id);
+    void leaveKeyOrder(ProxyId id);
+    // Writes the proxies of `found` to out in key order.
+    void putInKeyOrder(std::vector<std::pair<std::uint64_t, ProxyId>>& found,
+                       std::vector<ProxyId>& out) const;
     mutable std::vector<std::pair<std::uint64_t, ProxyId>> keyed_;
 };
 

@@ -154,6 +154,7 @@ TEST(PhysicsCollisionWorld, GridAgreesWithBruteForce) {
     std::vector<ProxyId> og, ob;
     std::vector<ProxyHit> rg, rb;
     std::vector<ContactEvent> eg, eb;
+    int bigResults = 0;
     for (int round = 0; round < 8; ++round) {
         for (int q = 0; q < 60; ++q) {
             const glm::vec3 c(field(rng), unit(rng) * 2.0f, field(rng));
@@ -165,6 +166,10 @@ TEST(PhysicsCollisionWorld, GridAgreesWithBruteForce) {
             grid.overlapSphere(c, r, f, og);
             brute.overlapSphere(c, r, f, ob);
             ASSERT_EQ(keysOf(grid, og), keysOf(brute, ob)) << "round " << round << " query " << q;
+            const auto keys = keysOf(grid, og);
+            for (std::size_t i = 1; i < keys.size(); ++i)
+                ASSERT_LT(keys[i - 1], keys[i]) << "round " << round << " query " << q;
+            bigResults += keys.size() > 24;  // the marked-ranks path
 
             const glm::vec3 from(field(rng), 0.5f + unit(rng) * 3.0f, field(rng));
             glm::vec3 dir(field(rng), -unit(rng) * 5.0f, field(rng));
@@ -192,10 +197,29 @@ TEST(PhysicsCollisionWorld, GridAgreesWithBruteForce) {
         grid.updateContacts(eg);
         brute.updateContacts(eb);
         ASSERT_EQ(describe(grid, eg), describe(brute, eb)) << "round " << round;
+        // Churn: some leave, some come back under their old key, some come with new keys
+        // below and above the others (the order by key must hold through all of it).
+        for (int n = 0; n < 40; ++n) {
+            const std::size_t pick = static_cast<std::size_t>(unit(rng) * ids.size()) % ids.size();
+            const ProxyId id = ids[pick];
+            if (!grid.valid(id))
+                continue;
+            const Shape s = grid.shape(id);
+            const int layer = grid.layer(id);
+            const bool trig = grid.trigger(id);
+            const std::uint64_t key =
+                n % 3 == 0 ? grid.key(id)
+                           : (n % 3 == 1 ? 5000 + round * 100 + n : 601 + round * 40 + n);
+            both([&](CollisionWorld& w) { w.remove(id); });
+            const ProxyId a = grid.add(s, layer, trig, key);
+            ASSERT_EQ(a, brute.add(s, layer, trig, key));
+            ids[pick] = a;
+        }
         if (round > 0) {
             EXPECT_FALSE(eg.empty());
         }
     }
+    EXPECT_GT(bigResults, 20);
 }
 
 TEST(PhysicsCollisionWorld, FastBodyCannotPassThroughATarget) {

@@ -1,0 +1,177 @@
+// The query facade on scene objects: layers, triggers, order, and when moved transforms count.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
+
+namespace {
+
+using namespace engine;
+
+class PhysicsQueries : public ::testing::Test {
+  protected:
+    PhysicsQueries() {
+        unit = LayerMask::AddLayer("Unit");
+        ground = LayerMask::AddLayer("Ground");
+    }
+    template <class C = SphereCollider>
+    C* place(const std::string& name, glm::vec3 at, int layer = 0, bool trigger = false) {
+        GameObject* go = GameObject::Create(name);
+        go->setLayer(layer);
+        go->transform()->setPosition(at);
+        auto* c = go->AddComponent<C>();
+        c->setIsTrigger(trigger);
+        return c;
+    }
+    static std::vector<std::string> names(const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs)
+            out.push_back(c->name());
+        return out;
+    }
+    static std::vector<std::string> names(const std::vector<RaycastHit>& hits) {
+        std::vector<std::string> out;
+        for (const RaycastHit& h : hits)
+            out.push_back(h.transform()->name());
+        return out;
+    }
+    Engine engine;
+    int unit = -1, ground = -1;
+};
+
+TEST_F(PhysicsQueries, LayerNamesAndMasks) {
+    EXPECT_EQ(unit, 8);
+    EXPECT_EQ(ground, 9);
+    EXPECT_EQ(LayerMask::AddLayer("Unit"), 8);  // already there
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("Nowhere"), -1);
+    EXPECT_EQ(LayerMask::LayerToName(9), "Ground");
+    EXPECT_EQ(LayerMask::LayerToName(40), "");
+    EXPECT_EQ(LayerMask::GetMask({"Unit", "Ground", "Nowhere"}), (1u << 8) | (1u << 9));
+    EXPECT_FALSE(LayerMask::SetLayerName(32, "Out"));
+    for (int i = 10; i < 32; ++i)
+        LayerMask::AddLayer("Extra" + std::to_string(i));
+    EXPECT_EQ(LayerMask::AddLayer("OneTooMany"), -1);
+}
+
+TEST_F(PhysicsQueries, OverlapSphereOrderIncludesTheCallerAndHonoursMasks) {
+    // Created in this order; the asker stands at the centre.
+    place("Far", {3, 0, 0}, unit);
+    auto* self = place("Self", {0, 0, 0}, unit);
+    place("Near", {0.6f, 0, 0}, unit);
+    auto* wall = place<BoxCollider>("Wall", {-0.7f, 0, 0});
+    wall->setSize({0.8f, 2, 2});
+    place("Aura", {0, 0, 0.5f}, unit, true);
+    const auto units =
+        Physics::OverlapSphere(self->transform()->position(), 0.4f, LayerMask::GetMask({"Unit"}));
+    EXPECT_EQ(names(units), (std::vector<std::string>{"Self", "Near", "Aura"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.4f)),
+              (std::vector<std::string>{"Self", "Near", "Wall", "Aura"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.4f, LayerMask::kAllLayers,
+                                           QueryTriggerInteraction::Ignore)),
+              (std::vector<std::string>{"Self", "Near", "Wall"}));
+    Physics::setQueriesHitTriggers(false);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.4f).size(), 3u);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.4f, LayerMask::kAllLayers,
+                                     QueryTriggerInteraction::Collide)
+                  .size(),
+              4u);
+}
+
+TEST_F(PhysicsQueries, RaysHitTriggersAndComeNearestFirst) {
+    // A tap on the battlefield: through a skill's trigger area, a building, onto the ground.
+    auto* terrain = place<BoundsCollider>("Terrain", {0, -0.5f, 0}, ground);
+    terrain->setSize({40, 1, 40});
+    terrain->gameObject()->setTag("Ground");
+    place("Area", {0, 0, 0}, 0, true)->setRadius(2.0f);
+    place<BoxCollider>("Building", {0, 0.5f, 0})->setSize({1, 1, 1});
+    place("Hidden", {0, 3, 0}, 2);  // on "Ignore Raycast"
+    const Ray ray({0, 10, 0}, {0, -1, 0});
+    const auto hits = Physics::RaycastAll(ray, Physics::kInfinity, LayerMask::kAllLayers);
+    EXPECT_EQ(names(hits), (std::vector<std::string>{"Hidden", "Area", "Building", "Terrain"}));
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_NEAR(hits[1].distance, 8.0f, 1e-4f);
+    EXPECT_NEAR(hits[3].point.y, 0.0f, 1e-4f);
+    EXPECT_EQ(hits.back().gameObject()->tag(), "Ground");
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit));  // the default mask skips "Ignore Raycast"
+    EXPECT_EQ(hit.transform()->name(), "Area");
+    ASSERT_TRUE(Physics::Raycast(ray, hit, Physics::kInfinity, LayerMask::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.transform()->name(), "Building");
+    EXPECT_EQ(hit.normal, glm::vec3(0, 1, 0));
+    ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, hit, Physics::kInfinity,
+                                 LayerMask::GetMask({"Ground"})));
+    EXPECT_EQ(hit.collider, terrain);
+    EXPECT_FALSE(Physics::Raycast(ray.origin, ray.direction, 7.5f));
+
+    // A segment stops at its end; a zero-length one hits nothing.
+    EXPECT_FALSE(Physics::Linecast({0, 10, 0}, {0, 8.5f, 0}));
+    ASSERT_TRUE(Physics::Linecast({0, 10, 0}, {0, -10, 0}, hit));
+    EXPECT_EQ(hit.transform()->name(), "Area");
+    EXPECT_FALSE(Physics::Linecast({5, 5, 5}, {5, 5, 5}, hit));
+}
+
+TEST_F(PhysicsQueries, CollidersFollowTheirTransformsAtTheSyncPoints) {
+    auto* c = place("Mover", {0, 0, 0});
+    GameObject* parent = GameObject::Create("Rig");
+    parent->transform()->setLocalScale(glm::vec3(2));
+    auto* child = place("Scaled", {0, 0, 0});
+    child->transform()->SetParent(parent->transform(), false);
+    child->transform()->setLocalPosition({5, 0, 0});  // world (10, 0, 0), radius 1
+    Physics::SyncTransforms();
+    EXPECT_EQ(names(Physics::OverlapSphere({11.0f, 0, 0}, 0.05f)),
+              (std::vector<std::string>{"Scaled"}));
+
+    // Moved between sync points: queries still see the old place ...
+    c->transform()->setPosition({20, 0, 0});
+    EXPECT_EQ(Physics::OverlapSphere({20, 0, 0}, 0.1f).size(), 0u);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.1f).size(), 1u);
+    // ... until the next frame's sync, or at once when asked.
+    engine.step();
+    EXPECT_EQ(names(Physics::OverlapSphere({20, 0, 0}, 0.1f)), (std::vector<std::string>{"Mover"}));
+    c->transform()->setPosition({30, 0, 0});
+    Physics::setAutoSyncTransforms(true);
+    EXPECT_EQ(Physics::OverlapSphere({30, 0, 0}, 0.1f).size(), 1u);
+
+    // The collider's own settings take effect at once; its bounds and closest point follow.
+    Physics::setAutoSyncTransforms(false);
+    c->setRadius(2.0f);
+    EXPECT_EQ(Physics::OverlapSphere({31.9f, 0, 0}, 0.05f).size(), 1u);
+    EXPECT_NEAR(c->bounds().extents.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(c->ClosestPoint({40, 0, 0}).x, 32.0f, 1e-4f);
+    // A layer change is read at the next sync.
+    c->gameObject()->setLayer(unit);
+    Physics::SyncTransforms();
+    EXPECT_EQ(Physics::OverlapSphere({30, 0, 0}, 0.1f, LayerMask::GetMask({"Unit"})).size(), 1u);
+}
+
+TEST_F(PhysicsQueries, TurnedBoxAndBoundsColliders) {
+    auto* box = place<BoxCollider>("Box", {0, 0, 0});
+    box->setSize({2, 2, 2});
+    box->transform()->setEulerAngles({0, 45, 0});
+    auto* bounds = place<BoundsCollider>("Bounds", {10, 0, 0});
+    bounds->setSize({2, 2, 2});
+    bounds->transform()->setEulerAngles({0, 45, 0});
+    Physics::SyncTransforms();
+    // The turned box reaches 1.41 along x; the bounds collider is the world box around it.
+    EXPECT_EQ(Physics::OverlapSphere({1.35f, 0, 0}, 0.01f).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere({1.0f, 0, 1.0f}, 0.01f).size(), 0u);
+    EXPECT_EQ(names(Physics::OverlapSphere({11.0f, 0, 1.0f}, 0.01f)),
+              (std::vector<std::string>{"Bounds"}));
+    EXPECT_NEAR(bounds->bounds().extents.x, std::sqrt(2.0f), 1e-4f);
+}
+
+TEST(PhysicsQueriesWithoutEngine, LayerNamesStillAnswer) {
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Unit"), -1);
+    EXPECT_EQ(LayerMask::GetMask({"UI"}), 1u << 5);
+}
+
+}  // namespace
