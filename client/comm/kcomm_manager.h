@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -80,7 +81,10 @@ class KCommManager : public engine::Component {
     void resetQuestNotificationCount();
 
     // The KComm this manager owns; null for an inert one.
-    std::shared_ptr<KComm> Comm() const { return comm; }
+    std::shared_ptr<KComm> Comm() const {
+        std::lock_guard lock(commMutex_);
+        return comm;
+    }
 
     // --- requests ---
     void getKorvelinDatabaseRequest(int currentVersion);
@@ -121,5 +125,6 @@ class KCommManager : public engine::Component {
                            const kcomm_types::SideQuest& _side);
 
   private:
+    mutable std::mutex commMutex_;
     std::shared_ptr<KComm> comm;
 };
