@@ -10,6 +10,7 @@
 #include "client/comm/kcomm.h"
 #include "client/hooks/client_hooks.h"
 #include "client/player/kplayer_data.h"
+#include "client/records/record_builders.h"
 #include "engine/log.h"
 #include "net/messages/battle/attack_messages.h"
 #include "net/messages/battle/attacker_info_messages.h"
@@ -39,33 +40,16 @@ Ptr<T> as(const net::KMessagePtr& message) {
     return typed;
 }
 
-template <class T, class Owner>
-SharedList<T> listOf(const std::shared_ptr<Owner>& owner, const std::vector<T>& list) {
-    return partOf(owner, list);
-}
-
-template <class T, class Owner>
-SharedList<T> listOf(const std::shared_ptr<Owner>& owner,
-                     const std::optional<std::vector<T>>& list) {
-    return list ? partOf(owner, *list) : emptyList<T>();
-}
+using records::listOf;
 
 std::string textOf(const std::optional<std::string>& text) {
     return text.value_or(std::string());
 }
 
-// A signed difference of two unsigned unix times.
-std::int64_t difference(std::uint64_t later, std::uint64_t earlier) {
-    return static_cast<std::int64_t>(later) - static_cast<std::int64_t>(earlier);
-}
-
 kcomm_types::MissingResources missingResources(
     const gen::construction::KStartConstructionResponseJsonTypes::Required& required) {
-    auto list = std::make_shared<std::vector<std::vector<int>>>();
-    list->reserve(required.Resources.size());
-    for (const auto& material : required.Resources)
-        list->push_back({material.MaterialType, material.Value});
-    return list;
+    return std::make_shared<const std::vector<std::vector<int>>>(
+        records::missingResources(required));
 }
 
 kcomm_types::MissingResources noMissingResources() {
@@ -76,14 +60,6 @@ kcomm_types::MissingResources noMissingResources() {
 
 void logError(const net::KResponseMessage& response) {
     engine::Log::info(response.ErrorMessage);
-}
-
-template <class Message>
-void fillResources(User& user, const Message& message) {
-    user.UserGold = message.UserGold;
-    user.UserWood = message.UserWood;
-    user.UserStone = message.UserStone;
-    user.UserIron = message.UserIron;
 }
 
 }  // namespace
@@ -129,10 +105,8 @@ void KComm::dispatch(const net::KMessagePtr& message) {
                 break;
             }
             if (m->Result == 1) {
-                KUnderAttack record;
-                record.f_time = static_cast<float>(static_cast<std::int64_t>(m->AttackEndTime) -
-                                                   unixSecondsNow());
-                underAttack.emplace(record);
+                underAttack.emplace(records::makeUnderAttack(
+                    m->AttackEndTime, static_cast<std::uint64_t>(unixSecondsNow())));
             } else {
                 // A clean log-in: no attack on the base is pending any more.
                 underAttack.reset();
@@ -156,18 +130,9 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             auto m = as<gen::getusermap::KGetUserMapResponse>(message);
             if (!m)
                 break;
-            auto user = std::make_shared<User>();
-            user->StartXP = m->StartXP;
-            user->CurrentLvl = m->CurrentLvl;
-            user->CurrentXP = m->CurrentXP;
-            user->MaxXP = m->MaxXP;
-            user->Gem = m->Gem;
-            user->attackCost = m->AttackCost;
-            fillResources(*user, *m);
-            user->buildings = listOf(m, m->Buildings);
-            user->VictoryCups = m->VictoryCup;
+            auto user = std::make_shared<const User>(records::makeUser(m));
             RemoveServerPanel();
-            KEventUserDataArrived.raise(std::shared_ptr<const User>(std::move(user)));
+            KEventUserDataArrived.raise(user);
             break;
         }
         case Types::getKorvelinBuildingByIDResponse: {
@@ -212,8 +177,8 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             switch (m->Result) {
                 case 0:
                     KEventBuildStartConstruction.raise(
-                        static_cast<int>(
-                            difference(m->Construction.EndTime, m->Construction.StartTime)),
+                        records::secondsBetweenAsInt(m->Construction.StartTime,
+                                                     m->Construction.EndTime),
                         uniqueId, 0, m->Type, echo);
                     break;
                 case 1:
@@ -274,18 +239,8 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             if (!m)
                 break;
             RemoveServerPanel();
-            auto user = std::make_shared<User>();
-            user->StartXP = m->StartXP;
-            user->CurrentLvl = m->CurrentLvl;
-            user->CurrentXP = m->CurrentXP;
-            user->MaxXP = m->MaxXP;
-            user->Gem = m->Gem;
-            user->attackCost = m->AttackCost;
-            fillResources(*user, *m);
-            user->VictoryCups = m->VictoryCup;
-            user->CanUpgradeCapitolium = m->CapUpgradeAvailable;
-            const std::shared_ptr<const User> published = std::move(user);
-            ResourcesHook::resourcesChanged.call(published);
+            const auto user = std::make_shared<const User>(records::makeUser(*m));
+            ResourcesHook::resourcesChanged.call(user);
             break;
         }
         case Types::getSUGemCountResponse: {
@@ -400,7 +355,7 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             switch (m->Result) {
                 case 0:
                     KEventBuildStartConstruction.raise(
-                        static_cast<int>(difference(m->Training.EndTime, m->Training.StartTime)),
+                        records::secondsBetweenAsInt(m->Training.StartTime, m->Training.EndTime),
                         army, m->ArmyId, eAO_ARMY_TRAINING, ship);
                     break;
                 case 7:
@@ -431,15 +386,7 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             if (!m)
                 break;
             RemoveServerPanel();
-            auto opponent = std::make_shared<KOpponent>();
-            opponent->i_ID = m->OpponentId;
-            opponent->i_AttackCost = m->AttackCost;
-            if (m->Required) {
-                opponent->i_Gem = m->Required->Gem;
-                opponent->l_resources = *missingResources(*m->Required);
-            }
-            opponent->lobbyTime = m->LobbyEndTime;
-            KPlayerData::currentOpponent.set(std::move(opponent));
+            KPlayerData::currentOpponent.emplace(records::makeOpponent(*m));
             KEventFindOpponent.raise(m->Result);
             break;
         }
@@ -450,15 +397,7 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             RemoveServerPanel();
             KPlayerData::currentOpponent.update(
                 [&](const std::shared_ptr<const KOpponent>& current) {
-                    auto next = current ? std::make_shared<KOpponent>(*current)
-                                        : std::make_shared<KOpponent>();
-                    next->i_ID = m->OpponentData.Id;
-                    next->s_Name = textOf(m->OpponentData.Name);
-                    next->startTime = m->StartTime;
-                    next->endTime = m->EndTime;
-                    next->buildings = listOf(m, m->OpponentBuildings);
-                    next->data = partOf(m, m->OpponentData);
-                    return std::shared_ptr<const KOpponent>(std::move(next));
+                    return std::make_shared<const KOpponent>(records::withOpponentMap(current, m));
                 });
             KEventOpponentMap.raise();
             break;
@@ -467,12 +406,8 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             auto m = as<gen::attack::KGetArmyResponse>(message);
             if (!m)
                 break;
-            auto units = std::make_shared<KAttackUnits>();
-            units->l_armies = listOf(m, m->Armies);
-            units->l_skills = listOf(m, m->Skills);
-            units->l_ships = listOf(m, m->Ships);
-            units->i_skillPoints = m->SkillPoint;
-            attackUnits.set(std::move(units));
+            // Published whole: a reader never sees a half-filled army.
+            attackUnits.emplace(records::makeAttackUnits(m));
             RemoveServerPanel();
             KEventGetArmy.raise();
             break;
@@ -482,13 +417,8 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             if (!m)
                 break;
             RemoveServerPanel();
-            auto report = std::make_shared<KReportStateResponse>();
-            report->energy = m->Energy;
-            report->skill = m->Skill;
-            report->starCount = m->StarCount;
-            report->progress = m->Progress;
             KEventReportAttackState.raise(
-                std::shared_ptr<const KReportStateResponse>(std::move(report)));
+                std::make_shared<const KReportStateResponse>(records::makeReportState(m)));
             break;
         }
         case Types::startAttackResponse: {
@@ -513,13 +443,8 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             if (!m)
                 break;
             RemoveServerPanel();
-            auto report = std::make_shared<KEndAttackReport>();
-            report->i_starCount = m->StarCount;
-            report->i_cupCount = m->CupCount;
-            report->isWin = m->IsWin;
-            report->l_destroyedUnits = listOf(m, m->DestroyedUnits);
-            report->l_resources = listOf(m, m->Resources);
-            KEventEndAttackReport.raise(std::shared_ptr<const KEndAttackReport>(std::move(report)));
+            KEventEndAttackReport.raise(
+                std::make_shared<const KEndAttackReport>(records::makeEndAttackReport(m)));
             break;
         }
         case Types::getTutorialObjectResponse: {
@@ -529,16 +454,8 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             RemoveServerPanel();
             if (m->CurrentState == 30)
                 KPlayerData::b_needTutorial.store(false);
-            auto step = std::make_shared<TutorialObject>();
-            step->professor = static_cast<TutorialObject::eProfessors>(m->Professor);
-            step->arrowPlace = static_cast<TutorialObject::eArrowPlace>(m->ArrowPlace);
-            step->s_helpText = textOf(m->HelpText);
-            step->nameOfButton = textOf(m->ButtonName);
-            step->b_canShowDragonSelector = m->CanShowCharacterSelector;
-            step->b_showAttackOnMap = m->ShowAttackOnUserMap;
-            step->b_showNameSelector = m->ShowNameSelector;
-            step->currentState = m->CurrentState;
-            KEventTutorialObject.raise(std::shared_ptr<const TutorialObject>(std::move(step)));
+            KEventTutorialObject.raise(
+                std::make_shared<const TutorialObject>(records::makeTutorialObject(*m)));
             break;
         }
         case Types::getUnitCountInShipsResponse: {
@@ -555,9 +472,8 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             if (!m)
                 break;
             RemoveServerPanel();
-            auto ranking = std::make_shared<KRankedUsers>();
-            ranking->users = listOf(m, m->Users);
-            KEventRankedUsers.raise(std::shared_ptr<const KRankedUsers>(std::move(ranking)));
+            KEventRankedUsers.raise(
+                std::make_shared<const KRankedUsers>(records::makeRankedUsers(m)));
             break;
         }
         case Types::attackFinishedNotify:
@@ -580,9 +496,7 @@ void KComm::dispatch(const net::KMessagePtr& message) {
             if (!m)
                 break;
             RemoveServerPanel();
-            auto quests = std::make_shared<KQuestData>();
-            quests->l_mainQuests = listOf(m, m->Quests);
-            KEventQuestArrived.raise(std::shared_ptr<const KQuestData>(std::move(quests)));
+            KEventQuestArrived.raise(std::make_shared<const KQuestData>(records::makeQuestData(m)));
             break;
         }
         case Types::setNicknameResponse: {
