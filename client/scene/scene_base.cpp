@@ -1,8 +1,10 @@
 #include "client/scene/scene_base.h"
 
 #include "client/scene/current_scene.h"
-#include "engine/core/engine.h"
+#include "client/sound/be_audio_manager.h"
 #include "engine/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/platform.h"
 
 SceneBase::~SceneBase() {
     // A controller freed without its destroy callback (never woken) must not stay registered.
@@ -18,8 +20,8 @@ void SceneBase::GainExp(int /*exp*/) {}
 void SceneBase::MessageBoxResult(int result) {
     if (result != 0)
         return;
-    if (engine::Engine* e = engine::Engine::currentOrNull())
-        e->quit();
+    BEAudioManager::SoundPlay(6);
+    engine::platform::Platform::current().application().Quit();
 }
 
 void SceneBase::Init(SceneType type) {
