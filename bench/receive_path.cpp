@@ -44,9 +44,12 @@ constexpr std::uint32_t kSeed = 0x3C6EF372u;
 std::string userMapJson(std::size_t targetSize) {
     std::string json =
         R"({"getUserMapResponse":{"result":0,"version":3,"startXP":120,"currentLvl":7,)"
-        R"("currentXP":455,"maxXP":900,"gem":250,"victoryCup":31,"attackCost":150,)"
-        R"("resources":[{"resourceType":1,"currentValue":12840,"maxValue":50000},)"
-        R"({"resourceType":2,"currentValue":9012,"maxValue":50000}],"buildings":[)";
+        R"("currentXP":455,"maxXP":900,"gem":250,"victoryCup":31,"attackCost":150,)";
+    if (targetSize >= 400) {
+        json += R"("resources":[{"resourceType":1,"currentValue":12840,"maxValue":50000},)"
+                R"({"resourceType":2,"currentValue":9012,"maxValue":50000}],)";
+    }
+    json += R"("buildings":[)";
     std::uint32_t x = 2463534242u;
     bool first = true;
     for (;;) {
