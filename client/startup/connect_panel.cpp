@@ -1,0 +1,182 @@
+#include "client/startup/connect_panel.h"
+
+#include <string>
+
+#include "client/comm/kcomm.h"
+#include "client/comm/kcomm_manager.h"
+#include "client/player/kplayer_data.h"
+#include "client/startup/startup_settings.h"
+#include "client/watchdog/comm_manager_template.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/log.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace {
+
+using Handoff = ConnectPanel::Handoff;
+
+void clearPlaceholders(engine::InputField* field) {
+    if (!field)
+        return;
+    for (engine::Transform* t : field->transform()->FindAllDeep("Placeholder"))
+        if (auto* text = t->gameObject()->GetComponent<engine::Text>())
+            text->setText("");
+}
+
+}  // namespace
+
+void Handoff::serverConnected() {
+    if (KCommManager* manager = KCommManager::instance.load())
+        manager->loginToServer(nullptr);
+}
+
+void Handoff::loginFinished() {
+    b_canLoadIntro = true;
+}
+
+void ConnectPanel::Awake() {
+    instance = this;
+    if (!go_commManagerPrefab)
+        go_commManagerPrefab = CommManagerTemplate();
+    if (engine::GameObject* canvas = engine::GameObject::Find("Canvas")) {
+        engine::Transform* c = canvas->transform();
+        auto field = [c](const char* path) -> engine::InputField* {
+            engine::Transform* t = c->Find(path);
+            return t ? t->gameObject()->GetComponent<engine::InputField>() : nullptr;
+        };
+        if (!if_Email)
+            if_Email = field("Panel/InputEmail");
+        if (!if_Password)
+            if_Password = field("Panel/InputPassword");
+        if (!txt_version)
+            if (engine::Transform* t = c->Find("Version"))
+                txt_version = t->gameObject()->GetComponent<engine::Text>();
+    }
+    if (!KCommManager::instance.load())
+        CreateCommManager(go_commManagerPrefab);
+    if (KCommManager::instance.load()) {
+        subscribed_ = true;
+        KComm::KEventConnected.subscribe(
+            KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
+        KComm::KEventLoginFinished.subscribe(
+            KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
+        engine::Log::info("COMM INSTANCE NOT NULL!!!");
+    }
+    if (txt_version)
+        txt_version->setText(KPlayerData::buildVersion);
+}
+
+void ConnectPanel::OnDestroy() {
+    if (subscribed_) {
+        KComm::KEventConnected.unsubscribe(
+            KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
+        KComm::KEventLoginFinished.unsubscribe(
+            KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
+        subscribed_ = false;
+    }
+    if (instance == this)
+        instance.reset();
+}
+
+void ConnectPanel::Start() {
+    for (engine::InputField* field : {if_Email.get(), if_Password.get()}) {
+        if (!field)
+            continue;
+        engine::Ref<engine::InputField> ref = field;
+        field->onValueChanged.AddListener(
+            [ref](const std::string&) { clearPlaceholders(ref.get()); });
+    }
+    // A mail read from the stored settings, with no password: connect at once.
+    if (!KPlayerData::getMail().empty() && KPlayerData::getPassword().empty())
+        if (KCommManager* manager = KCommManager::instance.load())
+            manager->initServer();
+}
+
+void ConnectPanel::initConnection() {
+    const std::string text = if_Email ? if_Email->text() : std::string();
+    auto handoffRef = handoff;
+    auto& lookup = engine::platform::Platform::current().countryLookup();
+    if (text != "gc") {
+        KPlayerData::isTestUser = true;
+        const StartupSettings& settings = StartupSettings::current();
+        KPlayerData::setMail(text + "@" + settings.testMailDomain);
+        KPlayerData::setPassword(settings.testPassword);
+        engine::Log::info("Connect: test account log-in");
+        lookup.Start([handoffRef](const engine::platform::CountryLookupResult& result) {
+            if (result.networkError) {
+                engine::Log::error("You must be connected to internet");
+                return;
+            }
+            if (IsCountryCode(result.countryCode))
+                KPlayerData::setCountryID(result.countryCode);
+            handoffRef->b_canInitServer = true;
+        });
+    } else {
+        lookup.Start([handoffRef](const engine::platform::CountryLookupResult& result) {
+            if (result.networkError) {
+                engine::Log::error("You must be connected to internet");
+                return;
+            }
+            if (IsCountryCode(result.countryCode))
+                KPlayerData::setCountryID(result.countryCode);
+            handoffRef->b_canLoadIntro = true;
+        });
+    }
+}
+
+void ConnectPanel::Update() {
+    if (handoff->b_canInitServer.exchange(false)) {
+        KCommManager* manager = KCommManager::instance.load();
+        if (!manager) {
+            CreateCommManager(go_commManagerPrefab);
+            manager = KCommManager::instance.load();
+            if (manager && !subscribed_) {
+                subscribed_ = true;
+                KComm::KEventConnected.subscribe(
+                    KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
+                KComm::KEventLoginFinished.subscribe(
+                    KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
+            }
+        }
+        if (manager && !manager->initServer())
+            engine::Log::warning("Connect: the game server cannot be reached");
+    }
+    if (handoff->b_canLoadIntro.exchange(false)) {
+        engine::Log::info("Connect: loading Intro");
+        engine::SceneManager::LoadScene("Intro");
+    }
+}
+
+void BuildConnectScene() {
+    using engine::GameObject;
+    using engine::RectTransform;
+    GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    GameObject::CreateWith<RectTransform>("Version", canvas->transform())
+        ->AddComponent<engine::Text>();
+    GameObject* panel = GameObject::CreateWith<RectTransform>("Panel", canvas->transform());
+    for (const char* name : {"InputEmail", "InputPassword"}) {
+        GameObject* go = GameObject::CreateWith<RectTransform>(name, panel->transform());
+        GameObject::CreateWith<RectTransform>("Text", go->transform())
+            ->AddComponent<engine::Text>();
+        GameObject::CreateWith<RectTransform>("Placeholder", go->transform())
+            ->AddComponent<engine::Text>()
+            ->setText(std::string(name) == "InputEmail" ? "E-mail" : "Password");
+        auto* field = go->AddComponent<engine::InputField>();
+        if (std::string(name) == "InputPassword")
+            field->contentType = engine::InputField::ContentType::Password;
+    }
+    GameObject* button = GameObject::CreateWith<RectTransform>("ButtonConnect", panel->transform());
+    button->AddComponent<engine::Image>();
+    button->AddComponent<engine::Button>()->onClick.AddListener([] {
+        if (ConnectPanel* p = ConnectPanel::instance.get())
+            p->initConnection();
+    });
+    GameObject::Create("ConnectPanel")->AddComponent<ConnectPanel>();
+}
