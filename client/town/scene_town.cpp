@@ -1,0 +1,105 @@
+#include "client/town/scene_town.h"
+
+#include "client/comm/kcomm.h"
+#include "client/comm/kcomm_manager.h"
+#include "client/hooks/client_hooks.h"
+#include "client/watchdog/kserver_panel.h"
+#include "engine/core/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace {
+using Handoff = SceneTown::Handoff;
+}
+
+void Handoff::onSend(const std::string&) {
+    b_dataSend = true;
+    KServerPanel::DataSent();
+}
+
+void Handoff::onUserData(std::shared_ptr<const User> data) {
+    {
+        std::lock_guard lock(mutex);
+        user = data;
+    }
+    ResourcesHook::resourcesChanged.call(data);
+    KCommManager::b_dataReady = true;
+    b_userDataArrived = true;
+}
+
+std::shared_ptr<const User> SceneTown::userData() const {
+    std::lock_guard lock(handoff->mutex);
+    return handoff->user;
+}
+
+void SceneTown::AddAllEvents() {
+    // Idempotent: a handler is never subscribed twice.
+    RemoveAllEvents();
+    KComm::KEventSendMakePanelAvailable.subscribe(
+        KComm::KDataSendMakePanelAvailable::bind<&Handoff::onSend>(handoff));
+    KComm::KEventUserDataArrived.subscribe(
+        KComm::KUserMapDataArrived::bind<&Handoff::onUserData>(handoff));
+}
+
+void SceneTown::RemoveAllEvents() {
+    KComm::KEventSendMakePanelAvailable.unsubscribe(
+        KComm::KDataSendMakePanelAvailable::bind<&Handoff::onSend>(handoff));
+    KComm::KEventUserDataArrived.unsubscribe(
+        KComm::KUserMapDataArrived::bind<&Handoff::onUserData>(handoff));
+}
+
+void SceneTown::Awake() {
+    instance = this;
+    Init(SceneType::Town);
+    if (!serverPanel)
+        if (engine::GameObject* go = engine::GameObject::Find("Canvas/KServerPanel"))
+            serverPanel = go->GetComponent<KServerPanel>();
+    AddAllEvents();
+}
+
+void SceneTown::Start() {
+    if (serverPanel)
+        serverPanel->SetConnectionState(KServerPanel::eCS_ONLINE);
+    engine::Log::info("Town: the town has woken");
+    StartCoroutine(requestUserMap());
+}
+
+engine::Routine SceneTown::requestUserMap() {
+    co_await engine::wait::seconds(1.0);
+    if (KCommManager* manager = KCommManager::instance.load()) {
+        engine::Log::info("Town: asking for the base");
+        manager->getKorvelinUserMap();
+    }
+}
+
+void SceneTown::Update() {
+    handoff->b_dataSend = false;
+    if (handoff->b_userDataArrived.exchange(false)) {
+        ++userDataCount_;
+        bFirstRun = false;
+        InLoading = false;
+        auto user = userData();
+        const std::size_t count = user && user->buildings ? user->buildings->size() : 0;
+        engine::Log::info("Town: base arrived, " + std::to_string(count) + " buildings");
+    }
+}
+
+void SceneTown::OnApplicationFocus(bool hasFocus) {
+    if (serverPanel)
+        serverPanel->FocusChanged(hasFocus);
+}
+
+void SceneTown::OnDestroy() {
+    RemoveAllEvents();
+    if (instance == this)
+        instance.reset();
+    SceneBase::OnDestroy();
+}
+
+void BuildTownScene() {
+    engine::GameObject* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    CreateServerPanel(canvas->transform());
+    engine::GameObject::Create("SceneTown")->AddComponent<SceneTown>();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// SceneTown: the controller of the town scene ("Town") as far as the start-up and the watchdog
+// need it. It holds the watchdog overlay, subscribes its events (again after a reconnect,
+// through AddAllEvents), forwards focus changes to the watchdog, reports every request sent to
+// it at once (from the sending thread), and asks for the player's base one second after it
+// wakes. The town's full controller grows from here.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "client/records/user.h"
+#include "client/scene/scene_base.h"
+#include "engine/core/ref.h"
+
+class KServerPanel;
+
+class SceneTown : public SceneBase {
+  public:
+    static inline engine::Ref<SceneTown> instance;
+
+    engine::Ref<KServerPanel> serverPanel;
+
+    struct Handoff {
+        // A request went out (the send-state flag).
+        std::atomic<bool> b_dataSend{false};
+        std::atomic<bool> b_userDataArrived{false};
+        std::mutex mutex;
+        std::shared_ptr<const User> user;
+        void onSend(const std::string& request);
+        void onUserData(std::shared_ptr<const User> user);
+    };
+    const std::shared_ptr<Handoff> handoff = std::make_shared<Handoff>();
+
+    // The base of the last user-map answer; null until one arrived.
+    std::shared_ptr<const User> userData() const;
+    // How many user-map answers the town has taken.
+    int userDataCount() const { return userDataCount_; }
+
+    void AddAllEvents() override;
+    void RemoveAllEvents();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnDestroy() override;
+
+  private:
+    engine::Routine requestUserMap();
+    int userDataCount_ = 0;
+};
+
+// Builds the objects of the "Town" scene: "Canvas" with the watchdog, and the controller.
+void BuildTownScene();
