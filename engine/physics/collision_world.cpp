@@ -11,6 +11,11 @@ namespace engine {
 namespace {
 // Margin on broad-phase boxes, above the exact tests' touching slack.
 constexpr float kBoxSlack = 1e-4f;
+
+// What the grid keeps of each proxy beside its box: the layer (low five bits), and flags.
+constexpr std::uint32_t kTagLayerOutOfRange = 1u << 5;
+constexpr std::uint32_t kTagTrigger = 1u << 6;
+constexpr std::uint32_t kTagPlainSphere = 1u << 7;  // a sphere whose grid box is exactly its own
 }  // namespace
 
 CollisionWorld::CollisionWorld(float cellSize, BroadPhase mode) : grid_(cellSize), mode_(mode) {}
@@ -24,6 +29,7 @@ ProxyId CollisionWorld::add(const Shape& shape, int layer, bool trigger, std::ui
     } else {
         id = static_cast<ProxyId>(proxies_.size());
         proxies_.emplace_back();
+        rankOf_.push_back(0);
     }
     Proxy& p = proxies_[id];
     p.shape = shape;
@@ -34,7 +40,7 @@ ProxyId CollisionWorld::add(const Shape& shape, int layer, bool trigger, std::ui
     p.trigger = trigger;
     p.live = true;
     ++live_;
-    grid_.insert(id, shape.bounds());
+    grid_.insert(id, shape.bounds(), tagOf(p));
     placeInKeyOrder(id);
     return id;
 }
@@ -49,7 +55,7 @@ void CollisionWorld::placeInKeyOrder(ProxyId id) {
         --pos;
         rankKeys_[pos] = key;
         byKey_[pos] = id;
-        proxies_[id].rank = static_cast<std::uint32_t>(pos);
+        rankOf_[id] = static_cast<std::uint32_t>(pos);
         --holes_;
         return;
     }
@@ -57,12 +63,12 @@ void CollisionWorld::placeInKeyOrder(ProxyId id) {
     byKey_.insert(byKey_.begin() + static_cast<std::ptrdiff_t>(pos), id);
     for (std::size_t r = pos; r < byKey_.size(); ++r)
         if (byKey_[r] != kNoProxy)
-            proxies_[byKey_[r]].rank = static_cast<std::uint32_t>(r);
+            rankOf_[byKey_[r]] = static_cast<std::uint32_t>(r);
     rankMarks_.resize((byKey_.size() + 63) / 64, 0);
 }
 
 void CollisionWorld::leaveKeyOrder(ProxyId id) {
-    byKey_[proxies_[id].rank] = kNoProxy;
+    byKey_[rankOf_[id]] = kNoProxy;
     ++holes_;
     if (holes_ < 64 || holes_ * 2 < byKey_.size())
         return;
@@ -72,7 +78,7 @@ void CollisionWorld::leaveKeyOrder(ProxyId id) {
             continue;
         byKey_[w] = byKey_[r];
         rankKeys_[w] = rankKeys_[r];
-        proxies_[byKey_[w]].rank = static_cast<std::uint32_t>(w);
+        rankOf_[byKey_[w]] = static_cast<std::uint32_t>(w);
         ++w;
     }
     byKey_.resize(w);
@@ -80,11 +86,11 @@ void CollisionWorld::leaveKeyOrder(ProxyId id) {
     holes_ = 0;
 }
 
-void CollisionWorld::putInKeyOrder(std::vector<std::pair<std::uint64_t, ProxyId>>& found,
+void CollisionWorld::putInKeyOrder(std::vector<std::pair<std::uint32_t, ProxyId>>& found,
                                    std::vector<ProxyId>& out) const {
     out.reserve(found.size());
     if (found.size() <= 24) {
-        // Keys are unique: ordering by the key alone is enough.
+        // Ranks follow keys and are unique: ordering by the rank alone is enough.
         std::sort(found.begin(), found.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& entry : found)
@@ -94,7 +100,7 @@ void CollisionWorld::putInKeyOrder(std::vector<std::pair<std::uint64_t, ProxyId>
     // Many: mark their ranks and read the marks back in order.
     std::size_t lo = rankMarks_.size(), hi = 0;
     for (const auto& entry : found) {
-        const std::uint32_t rank = proxies_[entry.second].rank;
+        const std::uint32_t rank = entry.first;
         rankMarks_[rank / 64] |= std::uint64_t{1} << (rank % 64);
         lo = std::min<std::size_t>(lo, rank / 64);
         hi = std::max<std::size_t>(hi, rank / 64);
@@ -134,7 +140,7 @@ void CollisionWorld::setShape(ProxyId id, const Shape& shape) {
         return;
     Proxy& p = proxies_[id];
     p.shape = shape;
-    grid_.update(id, sweptBounds(p));
+    grid_.update(id, sweptBounds(p), tagOf(p));
 }
 
 void CollisionWorld::resetMotion(ProxyId id) {
@@ -144,17 +150,31 @@ void CollisionWorld::resetMotion(ProxyId id) {
     if (p.lastCenter == p.shape.center)
         return;
     p.lastCenter = p.shape.center;
-    grid_.update(id, p.shape.bounds());
+    grid_.update(id, p.shape.bounds(), tagOf(p));
 }
 
 void CollisionWorld::setLayer(ProxyId id, int layer) {
-    if (valid(id))
-        proxies_[id].layer = layer;
+    if (!valid(id) || proxies_[id].layer == layer)
+        return;
+    proxies_[id].layer = layer;
+    grid_.update(id, sweptBounds(proxies_[id]), tagOf(proxies_[id]));
 }
 
 void CollisionWorld::setTrigger(ProxyId id, bool trigger) {
-    if (valid(id))
-        proxies_[id].trigger = trigger;
+    if (!valid(id) || proxies_[id].trigger == trigger)
+        return;
+    proxies_[id].trigger = trigger;
+    grid_.update(id, sweptBounds(proxies_[id]), tagOf(proxies_[id]));
+}
+
+std::uint32_t CollisionWorld::tagOf(const Proxy& p) {
+    std::uint32_t tag =
+        p.layer >= 0 && p.layer <= 31 ? static_cast<std::uint32_t>(p.layer) : kTagLayerOutOfRange;
+    if (p.trigger)
+        tag |= kTagTrigger;
+    if (p.shape.kind == Shape::Kind::Sphere && p.lastCenter == p.shape.center)
+        tag |= kTagPlainSphere;
+    return tag;
 }
 
 bool CollisionWorld::passes(const Proxy& p, const QueryFilter& filter) const {
@@ -250,12 +270,45 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
     const Bounds box(center, glm::vec3(radius * 2.0f));
     auto& found = keyed_;
     found.clear();
-    auto consider = [&](ProxyId id) {
-        const Proxy& p = proxies_[id];
-        if (passes(p, filter) && shapeOverlapsSphere(p.shape, center, radius))
-            found.emplace_back(p.key, id);
+    if (mode_ == BroadPhase::BruteForce) {
+        candidates(box, [&](ProxyId id) {
+            const Proxy& p = proxies_[id];
+            if (passes(p, filter) && shapeOverlapsSphere(p.shape, center, radius))
+                found.emplace_back(rankOf_[id], id);
+        });
+        putInKeyOrder(found, out);
+        return;
+    }
+    Bounds grown = box;
+    grown.extents += glm::vec3(kBoxSlack);
+    const auto visit = [&](const UniformGrid::Item& item) {
+        // Layer and trigger from the grid's tag, before anything else is read.
+        const std::uint32_t tag = item.tag;
+        if ((tag & kTagLayerOutOfRange) || !((filter.layerMask >> (tag & 31u)) & 1u))
+            return;
+        if ((tag & kTagTrigger) && !filter.hitTriggers)
+            return;
+        bool decided = false;
+        if (tag & kTagPlainSphere) {
+            // The box is the sphere's own: its centre and radius come from the box. Clear
+            // cases are settled here, close calls by the exact test.
+            const glm::vec3 c = (item.min + item.max) * 0.5f;
+            const glm::vec3 d = c - center;
+            const float d2 = glm::dot(d, d);
+            const float reach = (item.max.x - item.min.x) * 0.5f + radius;
+            const float margin =
+                1e-3f + 1e-6f * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + reach);
+            if (d2 > (reach + margin) * (reach + margin))
+                return;
+            decided = reach > margin && d2 < (reach - margin) * (reach - margin);
+        }
+        if (!decided && !shapeOverlapsSphere(proxies_[item.id].shape, center, radius))
+            return;
+        if (filter.accept && !filter.accept(proxies_[item.id].user))
+            return;
+        found.emplace_back(rankOf_[item.id], item.id);
     };
-    candidates(box, consider, radius);
+    grid_.query(grown, visit, radius + kBoxSlack);
     putInKeyOrder(found, out);
 }
 
@@ -331,7 +384,7 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
         Proxy& p = proxies_[id];
         if (p.live && p.lastCenter != p.shape.center) {
             p.lastCenter = p.shape.center;
-            grid_.update(id, p.shape.bounds());
+            grid_.update(id, p.shape.bounds(), tagOf(p));
         }
     }
 }

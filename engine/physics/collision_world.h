@@ -103,12 +103,12 @@ class CollisionWorld {
         std::uint64_t key = 0;
         void* user = nullptr;
         int layer = 0;
-        std::uint32_t rank = 0;  // place in byKey_
         bool trigger = false;
         bool live = false;
     };
 
     Bounds sweptBounds(const Proxy& p) const;
+    static std::uint32_t tagOf(const Proxy& p);
     bool passes(const Proxy& p, const QueryFilter& filter) const;
     bool keyLess(ProxyId a, ProxyId b) const { return proxies_[a].key < proxies_[b].key; }
     bool pairLess(const std::pair<ProxyId, ProxyId>& x, const std::pair<ProxyId, ProxyId>& y) const;
@@ -131,15 +131,16 @@ class CollisionWorld {
     // rank (kNoProxy for a hole left by a removal) and the key of each rank (a hole keeps its
     // key, so the keys stay sorted).
     std::vector<ProxyId> byKey_;
+    std::vector<std::uint32_t> rankOf_;  // rank of each proxy slot
     std::vector<std::uint64_t> rankKeys_;
     std::size_t holes_ = 0;
     mutable std::vector<std::uint64_t> rankMarks_;  // one bit per rank, all clear between uses
     void placeInKeyOrder(ProxyId id);
     void leaveKeyOrder(ProxyId id);
     // Writes the proxies of `found` to out in key order.
-    void putInKeyOrder(std::vector<std::pair<std::uint64_t, ProxyId>>& found,
+    void putInKeyOrder(std::vector<std::pair<std::uint32_t, ProxyId>>& found,
                        std::vector<ProxyId>& out) const;
-    mutable std::vector<std::pair<std::uint64_t, ProxyId>> keyed_;
+    mutable std::vector<std::pair<std::uint32_t, ProxyId>> keyed_;  // (rank, proxy)
 };
 
 }  // namespace engine

@@ -21,14 +21,19 @@ void UniformGrid::setCellSize(float size) {
     size = std::max(0.01f, size);
     if (size == cellSize_)
         return;
-    std::vector<std::pair<std::uint32_t, Bounds>> all;
+    struct Kept {
+        std::uint32_t id;
+        Bounds box;
+        std::uint32_t tag;
+    };
+    std::vector<Kept> all;
     for (std::uint32_t id = 0; id < entries_.size(); ++id) {
         Entry& e = entries_[id];
         if (e.place == Place::None)
             continue;
         Bounds b;
         b.SetMinMax(e.min, e.max);
-        all.emplace_back(id, b);
+        all.push_back({id, b, e.tag});
     }
     cellSize_ = size;
     cells_.clear();
@@ -37,8 +42,8 @@ void UniformGrid::setCellSize(float size) {
     wide_.clear();
     for (auto& e : entries_)
         e = Entry{};
-    for (auto& [id, b] : all)
-        insert(id, b);
+    for (const Kept& k : all)
+        insert(k.id, k.box, k.tag);
 }
 
 bool UniformGrid::rangeOf(const Bounds& box, CellRange& out) const {
@@ -84,7 +89,7 @@ bool UniformGrid::growToHold(const CellRange& r) {
         x1 += marginX;
         z1 += marginZ;
     }
-    std::vector<std::vector<Item>> old;
+    std::vector<std::vector<CellItem>> old;
     old.swap(cells_);
     const int oldX = originX_, oldZ = originZ_, oldW = width_, oldD = depth_;
     originX_ = x0;
@@ -99,19 +104,18 @@ bool UniformGrid::growToHold(const CellRange& r) {
 }
 
 void UniformGrid::addToCells(std::uint32_t id, const Entry& e) {
-    const std::uint32_t spread = e.range.x0 != e.range.x1 || e.range.z0 != e.range.z1;
+    const bool spread = e.range.x0 != e.range.x1 || e.range.z0 != e.range.z1;
     for (int z = e.range.z0; z <= e.range.z1; ++z)
         for (int x = e.range.x0; x <= e.range.x1; ++x)
-            cell(x, z).push_back(Item{id, spread, e.min, e.max});
+            cell(x, z).push_back(CellItem{Item{id, e.tag, e.min, e.max}, spread});
 }
 
 void UniformGrid::refreshInCells(std::uint32_t id, const Entry& e) {
     for (int z = e.range.z0; z <= e.range.z1; ++z)
         for (int x = e.range.x0; x <= e.range.x1; ++x)
-            for (Item& item : cell(x, z))
-                if (item.id == id) {
-                    item.min = e.min;
-                    item.max = e.max;
+            for (CellItem& c : cell(x, z))
+                if (c.item.id == id) {
+                    c.item = Item{id, e.tag, e.min, e.max};
                     break;
                 }
 }
@@ -121,7 +125,7 @@ void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
         for (int x = r.x0; x <= r.x1; ++x) {
             auto& list = cell(x, z);
             for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i].id == id) {
+                if (list[i].item.id == id) {
                     list[i] = list.back();
                     list.pop_back();
                     break;
@@ -129,9 +133,10 @@ void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
         }
 }
 
-void UniformGrid::place(std::uint32_t id, Entry& e, const Bounds& box) {
+void UniformGrid::place(std::uint32_t id, Entry& e, const Bounds& box, std::uint32_t tag) {
     e.min = box.min();
     e.max = box.max();
+    e.tag = tag;
     CellRange r;
     bool onCells = rangeOf(box, r);
     if (onCells) {
@@ -162,7 +167,7 @@ void UniformGrid::unplace(std::uint32_t id, Entry& e) {
     e.place = Place::None;
 }
 
-void UniformGrid::insert(std::uint32_t id, const Bounds& box) {
+void UniformGrid::insert(std::uint32_t id, const Bounds& box, std::uint32_t tag) {
     if (id >= entries_.size()) {
         entries_.resize(id + 1);
         stamps_.resize(id + 1, 0);
@@ -170,12 +175,12 @@ void UniformGrid::insert(std::uint32_t id, const Bounds& box) {
     Entry& e = entries_[id];
     if (e.place != Place::None)
         unplace(id, e);
-    place(id, e, box);
+    place(id, e, box, tag);
 }
 
-void UniformGrid::update(std::uint32_t id, const Bounds& box) {
+void UniformGrid::update(std::uint32_t id, const Bounds& box, std::uint32_t tag) {
     if (id >= entries_.size() || entries_[id].place == Place::None) {
-        insert(id, box);
+        insert(id, box, tag);
         return;
     }
     Entry& e = entries_[id];
@@ -185,12 +190,13 @@ void UniformGrid::update(std::uint32_t id, const Bounds& box) {
             r.z1 == e.range.z1) {
             e.min = box.min();
             e.max = box.max();
+            e.tag = tag;
             refreshInCells(id, e);
             return;  // same cells: only the box changes
         }
     }
     unplace(id, e);
-    place(id, e, box);
+    place(id, e, box, tag);
 }
 
 void UniformGrid::remove(std::uint32_t id) {

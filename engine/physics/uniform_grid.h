@@ -9,11 +9,16 @@
 // query visits. Queries hand out candidate ids only, each once, whose boxes meet the query's
 // box; the caller runs the exact test and sorts, so the order of visits carries no meaning.
 //
+// Each entry also keeps 32 bits of the caller's (a tag: the collision world packs layer, trigger
+// and shape facts into it) in every cell it lies in, so a visitor taking an Item can decide
+// most cases without looking anywhere else.
+//
 // Not thread-safe: the engine's one thread owns it (queries mark visited ids).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -33,15 +38,23 @@ class UniformGrid {
     // Re-lays every entry on cells of the new size (sizes below 0.01 become 0.01).
     void setCellSize(float size);
 
+    // What a cell holds of an entry.
+    struct Item {
+        std::uint32_t id;
+        std::uint32_t tag;
+        glm::vec3 min, max;
+    };
+
     // Ids are small integers chosen by the caller (the collision world's proxy slots).
-    void insert(std::uint32_t id, const Bounds& box);
-    void update(std::uint32_t id, const Bounds& box);
+    void insert(std::uint32_t id, const Bounds& box, std::uint32_t tag = 0);
+    void update(std::uint32_t id, const Bounds& box, std::uint32_t tag = 0);
     void remove(std::uint32_t id);
     bool contains(std::uint32_t id) const {
         return id < entries_.size() && entries_[id].place != Place::None;
     }
 
-    // Calls visit(id) once for each entry whose box meets `box`. With circleRadius >= 0 only
+    // Calls visit(id), or visit(item) for a visitor taking an Item, once for each entry whose
+    // box meets `box`. With circleRadius >= 0 only
     // cells within that distance of the box's centre on the ground plane are looked at (a
     // sphere query passes its radius).
     template <class Visit>
@@ -61,31 +74,31 @@ class UniformGrid {
     struct CellRange {
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
     };
-    // A cell holds each entry's box beside its id, so most misses never leave the cell.
-    struct Item {
-        std::uint32_t id;
-        std::uint32_t spread;  // non-zero when the entry lies in more than one cell
-        glm::vec3 min, max;
+    // A cell holds each entry's box and tag beside its id, so most misses never leave the cell.
+    struct CellItem {
+        Item item;
+        bool spread;  // the entry lies in more than one cell
     };
     struct Entry {
         Place place = Place::None;
         CellRange range;
         glm::vec3 min{0.0f}, max{0.0f};
+        std::uint32_t tag = 0;
         std::uint32_t wideIndex = 0;
     };
 
     bool rangeOf(const Bounds& box, CellRange& out) const;
     bool fits(const CellRange& r) const;
     bool growToHold(const CellRange& r);
-    void place(std::uint32_t id, Entry& e, const Bounds& box);
+    void place(std::uint32_t id, Entry& e, const Bounds& box, std::uint32_t tag);
     void unplace(std::uint32_t id, Entry& e);
     void addToCells(std::uint32_t id, const Entry& e);
     void refreshInCells(std::uint32_t id, const Entry& e);
     void removeFromCells(std::uint32_t id, const CellRange& r);
-    std::vector<Item>& cell(int x, int z) {
+    std::vector<CellItem>& cell(int x, int z) {
         return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
     }
-    const std::vector<Item>& cell(int x, int z) const {
+    const std::vector<CellItem>& cell(int x, int z) const {
         return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
     }
     bool firstVisit(std::uint32_t id) const {
@@ -105,7 +118,7 @@ class UniformGrid {
     float cellSize_;
     int originX_ = 0, originZ_ = 0;  // cell coordinates of cells_[0]
     int width_ = 0, depth_ = 0;      // cells along x and z
-    std::vector<std::vector<Item>> cells_;
+    std::vector<std::vector<CellItem>> cells_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> wide_;
     mutable std::vector<std::uint32_t> stamps_;
@@ -119,9 +132,17 @@ void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) co
     nextStamp();
     const glm::vec3 mn = box.min();
     const glm::vec3 mx = box.max();
-    for (std::uint32_t id : wide_)
-        if (boxesMeet(entries_[id], mn, mx))
+    auto hand = [&](std::uint32_t id, const Item& item) {
+        if constexpr (std::is_invocable_v<Visit&, const Item&>)
+            visit(item);
+        else
             visit(id);
+    };
+    for (std::uint32_t id : wide_) {
+        const Entry& e = entries_[id];
+        if (boxesMeet(e, mn, mx))
+            hand(id, Item{id, e.tag, e.min, e.max});
+    }
     CellRange r;
     if (!rangeOf(box, r) || width_ == 0)
         return;
@@ -140,9 +161,9 @@ void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) co
                 if (dx * dx + dz * dz > r2)
                     continue;
             }
-            for (const Item& item : cell(x, z))
-                if (boxesMeet(item, mn, mx) && (!item.spread || firstVisit(item.id)))
-                    visit(item.id);
+            for (const CellItem& c : cell(x, z))
+                if (boxesMeet(c.item, mn, mx) && (!c.spread || firstVisit(c.item.id)))
+                    hand(c.item.id, c.item);
         }
     }
 }
@@ -202,9 +223,9 @@ void UniformGrid::raycast(const glm::vec3& origin, const glm::vec3& direction, f
     const float deltaX = stepX ? cellSize_ / std::fabs(direction.x) : inf;
     const float deltaZ = stepZ ? cellSize_ / std::fabs(direction.z) : inf;
     while (true) {
-        for (const Item& item : cell(cx, cz))
-            if (firstVisit(item.id))
-                visit(item.id);
+        for (const CellItem& c : cell(cx, cz))
+            if (firstVisit(c.item.id))
+                visit(c.item.id);
         const float leave = std::min(std::min(nextX, nextZ), t1);
         if (stop(leave) || leave >= t1)
             return;

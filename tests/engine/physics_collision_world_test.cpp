@@ -194,6 +194,27 @@ TEST(PhysicsCollisionWorld, GridAgreesWithBruteForce) {
             const Shape moved = grid.shape(id).translated(step);
             both([&](CollisionWorld& w) { w.setShape(id, moved); });
         }
+        // Layer and trigger changes, and queries while moved shapes still carry their sweep.
+        for (int n = 0; n < 30; ++n) {
+            const ProxyId id = ids[static_cast<std::size_t>(n * 17 + round * 5) % ids.size()];
+            if (!grid.valid(id))
+                continue;
+            const int layer = (grid.layer(id) + 1) % 4;
+            const bool trig = !grid.trigger(id);
+            both([&](CollisionWorld& w) {
+                w.setLayer(id, n % 2 ? layer : w.layer(id));
+                w.setTrigger(id, n % 2 ? w.trigger(id) : trig);
+            });
+        }
+        for (int q = 0; q < 20; ++q) {
+            const glm::vec3 c(field(rng), 1.0f, field(rng));
+            QueryFilter f;
+            f.layerMask = q % 2 ? 0x3u : 0xFFFFFFFFu;
+            f.hitTriggers = q % 3 != 0;
+            grid.overlapSphere(c, 2.0f + q * 0.4f, f, og);
+            brute.overlapSphere(c, 2.0f + q * 0.4f, f, ob);
+            ASSERT_EQ(keysOf(grid, og), keysOf(brute, ob)) << "round " << round << " moved " << q;
+        }
         grid.updateContacts(eg);
         brute.updateContacts(eb);
         ASSERT_EQ(describe(grid, eg), describe(brute, eb)) << "round " << round;
