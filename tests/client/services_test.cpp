@@ -7,6 +7,7 @@
 #include "client/services/be_tween.h"
 #include "client/services/be_util.h"
 #include "client/services/fps_display.h"
+#include "client/services/logic_level_stepper.h"
 #include "client/services/sec_to_string.h"
 #include "client/services/singleton.h"
 #include "engine/core/engine.h"
@@ -386,6 +387,35 @@ TEST(SingletonTest, FindsOrMakesOneAndNoneWhileQuitting) {
     EXPECT_EQ(Lonely::Instance(), nullptr);
     EXPECT_TRUE(log.contains("[Singleton] Instance 'Lonely' already destroyed. Returning null."));
     Singleton<Lonely>::ResetForNewRun();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogicStepperTest, StepsEveryModelThroughItsPhasesAndWraps) {
+    Engine engine;
+    auto model = [](const char* name, int phases) {
+        GameObject* go = GameObject::Create(name);
+        for (int i = 0; i < phases; ++i)
+            GameObject::Create("lvl" + std::to_string(i), go->transform());
+        return go;
+    };
+    GameObject* a = model("A", 3);
+    GameObject* b = model("B", 2);
+    auto* logic = GameObject::Create("Logic")->AddComponent<LOGIC>();
+    logic->buildings = {a, b, nullptr};
+    engine.step();
+    EXPECT_EQ(LOGIC::ActiveLevel(a), 0);
+    EXPECT_EQ(LOGIC::ActiveLevel(b), 0);
+    EXPECT_FALSE(a->transform()->GetChild(1)->gameObject()->activeSelf());
+    const int expectedA[] = {1, 2, 0};
+    const int expectedB[] = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        logic->LevelUp();
+        EXPECT_EQ(LOGIC::ActiveLevel(a), expectedA[i]) << i;
+        EXPECT_EQ(LOGIC::ActiveLevel(b), expectedB[i]) << i;
+    }
 }
 
 }  // namespace
