@@ -39,6 +39,7 @@ ProxyId CollisionWorld::add(const Shape& shape, int layer, bool trigger, std::ui
     p.layer = layer;
     p.trigger = trigger;
     p.live = true;
+    p.changed = true;
     ++live_;
     grid_.insert(id, shape.bounds(), tagOf(p));
     placeInKeyOrder(id);
@@ -139,7 +140,12 @@ void CollisionWorld::setShape(ProxyId id, const Shape& shape) {
     if (!valid(id))
         return;
     Proxy& p = proxies_[id];
+    const Shape& old = p.shape;
+    if (old.kind == shape.kind && old.center == shape.center && old.radius == shape.radius &&
+        old.halfExtents == shape.halfExtents && old.axes == shape.axes)
+        return;  // the same: its contacts stand as they are
     p.shape = shape;
+    p.changed = true;
     grid_.update(id, sweptBounds(p), tagOf(p));
 }
 
@@ -150,6 +156,7 @@ void CollisionWorld::resetMotion(ProxyId id) {
     if (p.lastCenter == p.shape.center)
         return;
     p.lastCenter = p.shape.center;
+    p.changed = true;
     grid_.update(id, p.shape.bounds(), tagOf(p));
 }
 
@@ -164,6 +171,7 @@ void CollisionWorld::setTrigger(ProxyId id, bool trigger) {
     if (!valid(id) || proxies_[id].trigger == trigger)
         return;
     proxies_[id].trigger = trigger;
+    proxies_[id].changed = true;
     grid_.update(id, sweptBounds(proxies_[id]), tagOf(proxies_[id]));
 }
 
@@ -327,35 +335,49 @@ bool CollisionWorld::touchesThisPass(const Proxy& a, const Proxy& b) const {
 }
 
 bool CollisionWorld::inContact(const std::pair<ProxyId, ProxyId>& pair, const Proxy& a,
-                               const Proxy& b) const {
+                               const Proxy& b, bool& sweptOnly) const {
+    sweptOnly = false;
     if (shapesOverlap(a.shape, b.shape))
         return true;  // touching where they stand now
     // Apart now: a pair that was already in contact has ended; a new one counts when the
     // two met on the way (a fast body through a small target), and ends in the next pass.
     if (!touchesThisPass(a, b))
         return false;
-    return !std::binary_search(contacts_.begin(), contacts_.end(), pair,
-                               [this](const auto& x, const auto& y) { return pairLess(x, y); });
+    sweptOnly =
+        !std::binary_search(contacts_.begin(), contacts_.end(), pair,
+                            [this](const auto& x, const auto& y) { return pairLess(x, y); });
+    return sweptOnly;
 }
 
 void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
     events.clear();
     scratch_.clear();
+    sweptOnly_.clear();
+    // A pair whose two sides have not changed since the last pass stays as it was.
+    for (const auto& pair : contacts_)
+        if (!proxies_[pair.first].changed && !proxies_[pair.second].changed)
+            scratch_.push_back(pair);
+    // Every pair with a changed side is looked at again.
     for (ProxyId id = 0; id < proxies_.size(); ++id) {
         const Proxy& p = proxies_[id];
-        if (!p.live || !p.trigger)
+        if (!p.live || !p.changed)
             continue;
         candidates(sweptBounds(p), [&](ProxyId other) {
             if (other == id)
                 return;
             const Proxy& q = proxies_[other];
-            if (!q.live || (q.trigger && q.key < p.key))
-                return;  // a trigger pair is settled from its lower key
+            if (!q.live || (!p.trigger && !q.trigger))
+                return;
+            if (q.changed && q.key < p.key)
+                return;  // both changed: settled from the lower key
             const std::pair<ProxyId, ProxyId> pair =
                 p.key < q.key ? std::make_pair(id, other) : std::make_pair(other, id);
-            if (!inContact(pair, p, q))
+            bool swept = false;
+            if (!inContact(pair, p, q, swept))
                 return;
             scratch_.push_back(pair);
+            if (swept)
+                sweptOnly_.push_back(pair);
         });
     }
     auto less = [this](const auto& x, const auto& y) { return pairLess(x, y); };
@@ -382,10 +404,16 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
     // The pass is done: what moved now starts its next sweep from where it stands.
     for (ProxyId id = 0; id < proxies_.size(); ++id) {
         Proxy& p = proxies_[id];
+        p.changed = false;
         if (p.live && p.lastCenter != p.shape.center) {
             p.lastCenter = p.shape.center;
             grid_.update(id, p.shape.bounds(), tagOf(p));
         }
+    }
+    // Pairs that only met on the way are apart now: the next pass must see them end.
+    for (const auto& pair : sweptOnly_) {
+        proxies_[pair.first].changed = true;
+        proxies_[pair.second].changed = true;
     }
 }
 

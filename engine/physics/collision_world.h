@@ -15,7 +15,8 @@
 // where they now stand, or, for a pair not yet in contact, when they met at any moment of their
 // sweep since the last pass (it then enters now and, apart, exits in the next pass). New pairs
 // are reported as Enter, ended ones as Exit: all exits first, then all enters, each list ordered
-// by the pair's keys (lower key first). remove() drops a proxy's pairs silently.
+// by the pair's keys (lower key first). remove() drops a proxy's pairs silently. Only pairs with
+// a side that changed since the last pass are tested again, so a still scene costs little.
 //
 // Queries see the shapes as last set. Their results are ordered (overlaps by key, ray hits by
 // distance, then key), so the grid and the brute-force loop give identical answers.
@@ -105,6 +106,7 @@ class CollisionWorld {
         int layer = 0;
         bool trigger = false;
         bool live = false;
+        bool changed = true;  // moved, turned, resized or switched since the last pass
     };
 
     Bounds sweptBounds(const Proxy& p) const;
@@ -113,7 +115,8 @@ class CollisionWorld {
     bool keyLess(ProxyId a, ProxyId b) const { return proxies_[a].key < proxies_[b].key; }
     bool pairLess(const std::pair<ProxyId, ProxyId>& x, const std::pair<ProxyId, ProxyId>& y) const;
     bool touchesThisPass(const Proxy& a, const Proxy& b) const;
-    bool inContact(const std::pair<ProxyId, ProxyId>& pair, const Proxy& a, const Proxy& b) const;
+    bool inContact(const std::pair<ProxyId, ProxyId>& pair, const Proxy& a, const Proxy& b,
+                   bool& sweptOnly) const;
     // Every proxy whose box may meet `box` (with circleRadius >= 0: a sphere of that radius at
     // its centre): the grid's cells, or every proxy in brute-force mode.
     template <class Visit>
@@ -127,6 +130,7 @@ class CollisionWorld {
     std::vector<std::pair<ProxyId, ProxyId>> contacts_;
     std::vector<std::pair<ProxyId, ProxyId>> scratch_;
     std::vector<ContactEvent> enters_;
+    std::vector<std::pair<ProxyId, ProxyId>> sweptOnly_;
     // Proxies in key order, so results can be put in order without sorting: the proxy of each
     // rank (kNoProxy for a hole left by a removal) and the key of each rank (a hole keeps its
     // key, so the keys stay sorted).

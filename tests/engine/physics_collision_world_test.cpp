@@ -262,6 +262,21 @@ TEST(PhysicsCollisionWorld, FastBodyCannotPassThroughATarget) {
         // Crossed in pass 2 (x -0.4 to 0.2): entered there, left in the next pass.
         EXPECT_EQ(seen, (std::vector<std::string>{"2:E 1-2", "3:X 1-2"}));
 
+        // Crossing in one pass and then standing still: the exit still comes in the next pass.
+        CollisionWorld still(2.0f, mode);
+        still.add(Shape::sphere({0, 0, 0}, 0.3f), 0, false, 1);
+        const ProxyId crosser = still.add(Shape::sphere({-0.4f, 0, 0.25f}, 0.01f), 0, true, 2);
+        still.updateContacts(ev);
+        EXPECT_TRUE(ev.empty());
+        still.setShape(crosser, Shape::sphere({0.2f, 0, 0.25f}, 0.01f));
+        still.updateContacts(ev);
+        EXPECT_EQ(describe(still, ev), (std::vector<std::string>{"E 1-2"}));
+        still.setShape(crosser, Shape::sphere({0.2f, 0, 0.25f}, 0.01f));  // the same place
+        still.updateContacts(ev);
+        EXPECT_EQ(describe(still, ev), (std::vector<std::string>{"X 1-2"}));
+        still.updateContacts(ev);
+        EXPECT_TRUE(ev.empty());
+
         // A teleport is not a sweep.
         w.setShape(shot, Shape::sphere({-3, 0, 0.25f}, 0.01f));
         w.resetMotion(shot);
