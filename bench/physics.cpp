@@ -6,6 +6,7 @@
 //   OverlapSphere  radius 0.4 (unit avoidance), 5 (healers) and 9 (a defence's ring)
 //   RaycastAll     rays across the whole field
 //   Step           one contact pass with 300 moving trigger bodies (0.6 per step)
+//   StepBodies     the same pass at 1,000 colliders with 100, 300 and 1,000 bodies
 //   EngineFrame    one engine frame with one fixed step: 300 rigid-body triggers among the
 //                  colliders, every collider re-read from its transform
 // Before timing, every query and 30 contact passes are run both ways and must agree exactly.
@@ -85,13 +86,13 @@ struct World {
     CollisionWorld world;
     std::vector<ProxyId> movers;
     std::vector<glm::vec3> moverAt, moverStep;
-    World(int count, BroadPhase mode) : world(2.0f, mode) {
+    World(int count, BroadPhase mode, int moverCount = kMovers) : world(2.0f, mode) {
         std::uint64_t key = 1;
         for (const Placed& p : sceneOf(count))
             world.add(p.shape, p.layer, p.trigger, key++);
         Rng rng;
         rng.x = 99991u;
-        for (int i = 0; i < kMovers; ++i) {
+        for (int i = 0; i < moverCount; ++i) {
             const glm::vec3 at(rng.range(-kField, kField), 0.5f, rng.range(-kField, kField));
             const float angle = rng.range(0.0f, 6.2831853f);
             moverAt.push_back(at);
@@ -190,6 +191,17 @@ void RaycastAll(benchmark::State& state) {
 void Step(benchmark::State& state) {
     World w(static_cast<int>(state.range(1)),
             state.range(0) == 0 ? BroadPhase::Grid : BroadPhase::BruteForce);
+    std::vector<ContactEvent> events;
+    for (auto _ : state) {
+        w.stepMovers(events);
+        benchmark::DoNotOptimize(events.data());
+    }
+}
+
+// The contact pass at 1,000 colliders with 100, 300 and 1,000 moving trigger bodies.
+void StepBodies(benchmark::State& state) {
+    World w(1000, state.range(0) == 0 ? BroadPhase::Grid : BroadPhase::BruteForce,
+            static_cast<int>(state.range(1)));
     std::vector<ContactEvent> events;
     for (auto _ : state) {
         w.stepMovers(events);
@@ -325,6 +337,7 @@ BENCHMARK(OverlapSphere)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(RaycastAll)->ArgsProduct({{0, 1}, {200, 1000, 5000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Step)->ArgsProduct({{0, 1}, {200, 1000, 5000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepBodies)->ArgsProduct({{0, 1}, {100, 300, 1000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineFrame)->ArgsProduct({{0, 1}, {200, 1000, 5000}})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
@@ -364,6 +377,8 @@ int main(int argc, char** argv) {
         row("RaycastAll", std::to_string(count), 0.0);
     for (int count : kCounts)
         row("Step", std::to_string(count), 0.0);
+    for (int bodies : {100, 300, 1000})
+        row("StepBodies", std::to_string(bodies), 0.0);
     for (int count : kCounts)
         row("EngineFrame", std::to_string(count), 0.0);
     // Growth of the grid's step with the collider count (linear: time per collider steady).
@@ -374,6 +389,13 @@ int main(int argc, char** argv) {
             if (t > 0)
                 std::printf("%-14s %10d %14.2f %18.4f\n", label, count, t, t / count);
         }
+    // Growth with the number of moving bodies at 1,000 colliders (linear: time per body steady).
+    std::printf("\n%-14s %10s %14s %18s\n", "step (grid)", "bodies", "time", "time / body");
+    for (int bodies : {100, 300, 1000}) {
+        const double t = timeOf("StepBodies/0/" + std::to_string(bodies));
+        if (t > 0)
+            std::printf("%-14s %10d %14.2f %18.4f\n", "StepBodies", bodies, t, t / bodies);
+    }
     std::printf(
         "(CPU time per batch in microseconds: 256 overlap queries, 64 rays, one step or "
         "frame; %s)\n",
