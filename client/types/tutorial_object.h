@@ -1,5 +1,7 @@
 #pragma once
 // One tutorial step as the server sent it (the tutorial answer), shown by the tutorial overlay.
+// professor and arrowPlace hold the server's numbers as sent, also ones not named below (read
+// them with a default branch).
 #include <string>
 
 #include "engine/core/ref.h"

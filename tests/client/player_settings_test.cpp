@@ -13,6 +13,7 @@
 #include "client/player/kshop_data.h"
 #include "client/player/password_protection.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/log.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/settings/secret_codec.h"
@@ -294,6 +295,21 @@ TEST_F(PlayerSettingsTest, ResetsGiveEmptyListsNotAbsentOnes) {
     EXPECT_TRUE(KPlayerData::fu_buildings.get()->empty());
     ASSERT_NE(KShopData::fs_categories.get(), nullptr);
     EXPECT_TRUE(KShopData::fs_categories.get()->empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerSettingComponent, TheSettingsComponentCreatedLastIsTheInstance) {
+    engine::Engine eng;
+    auto* first = engine::GameObject::Create("S1")->AddComponent<BESetting>();
+    EXPECT_EQ(BESetting::instance.get(), first);
+    auto* second = engine::GameObject::Create("S2")->AddComponent<BESetting>();
+    EXPECT_EQ(BESetting::instance.get(), second);
+    engine::Object::Destroy(second->gameObject());
+    eng.step();
+    EXPECT_EQ(BESetting::instance.get(), nullptr) << "a destroyed component is not handed out";
 }
 
 }  // namespace
