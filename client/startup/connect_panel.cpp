@@ -32,8 +32,10 @@ void clearPlaceholders(engine::InputField* field) {
 }  // namespace
 
 void Handoff::serverConnected() {
-    if (KCommManager* manager = KCommManager::instance.load())
+    if (KCommManager* manager = KCommManager::instance.load()) {
+        engine::Log::info("request: loginRequest (mail)");
         manager->loginToServer(nullptr);
+    }
 }
 
 void Handoff::loginFinished() {
@@ -144,6 +146,7 @@ void ConnectPanel::Update() {
                     KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
             }
         }
+        engine::Log::info("request: create session");
         if (manager && !manager->initServer())
             engine::Log::warning("Connect: the game server cannot be reached");
     }

@@ -55,8 +55,10 @@ void Handoff::sendLogin() {
     if (copy) {
         engine::Log::info("SERVER IS OK, LOGIN ID: " + MaskIdentity(copy->loginID));
         engine::Log::info("SERVER IS OK, LOGIN NAME: " + copy->loginName);
+        engine::Log::info("request: loginRequest");
         manager->loginToServer(&*copy);
     } else {
+        engine::Log::info("request: loginRequest (mail)");
         manager->loginToServer(nullptr);
     }
 }
@@ -398,14 +400,17 @@ engine::Routine SceneIntro::connectRoutine() {
     if (!manager) {
         CreateCommManager(go_commManagerPrefab);
         manager = KCommManager::instance.load();
+        engine::Log::info("request: create session");
         sent = manager && manager->initServer();
     } else if (manager->isServer()) {
         // The session still stands (a restart after the under-attack countdown): resume it,
         // then log in once the resume succeeded.
         subscribeReconnectDone();
         handoff->loginAfterResume = true;
+        engine::Log::info("request: resume session");
         sent = manager->reconnectToServer();
     } else {
+        engine::Log::info("request: create session");
         sent = manager->initServer();
     }
     if (!sent)

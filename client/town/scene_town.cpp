@@ -13,7 +13,12 @@ namespace {
 using Handoff = SceneTown::Handoff;
 }
 
-void Handoff::onSend(const std::string&) {
+void Handoff::onSend(const std::string& request) {
+    // The request's root key: {"<key>":...}.
+    const auto open = request.find('"');
+    const auto close = open == std::string::npos ? open : request.find('"', open + 1);
+    if (close != std::string::npos)
+        engine::Log::info("request: " + request.substr(open + 1, close - open - 1));
     b_dataSend = true;
     KServerPanel::DataSent();
 }
@@ -68,7 +73,6 @@ void SceneTown::Start() {
 engine::Routine SceneTown::requestUserMap() {
     co_await engine::wait::seconds(1.0);
     if (KCommManager* manager = KCommManager::instance.load()) {
-        engine::Log::info("Town: asking for the base");
         manager->getKorvelinUserMap();
     }
 }

@@ -315,6 +315,7 @@ void KServerPanel::reconnect() {
     AddEvents();
     // 5. Resume the stored session on a new connection.
     KCommManager* manager = KCommManager::instance.load();
+    engine::Log::info("request: resume session");
     if (!manager || !manager->reconnectToServer()) {
         engine::Log::warning("watchdog: the resume could not be sent");
         handoff_->onReconnectFailed();

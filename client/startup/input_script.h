@@ -1,0 +1,82 @@
+#pragma once
+// The input script of the client executable: timed presses by "/"-path, taps, typing and
+// waits, one command per line (see ClientOptionsHelp for the language).
+//
+//   auto parsed = ParseInputScript("at 1.5 press Canvas/Agreement/ButtonAccept\n"
+//                                  "wait-scene Town 20\n");
+//   InputScriptPlayer player(*parsed.script, actions);
+//   each frame: player.step(secondsSinceStart);   // Running, Finished or Failed
+//
+// noteLog may be called from any thread (it is fed by the log sink); everything else belongs
+// to the main thread.
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptCommand {
+    enum class Kind { Press, Type, Tap, WaitScene, WaitLog, ExpectScene, Quit };
+    Kind kind = Kind::Quit;
+    // Absolute time ("at"), or delay after the previous command ("after"); negative: none.
+    double at = -1.0;
+    double after = -1.0;
+    std::string path;
+    std::string text;
+    float x = 0.0F;
+    float y = 0.0F;
+    double timeout = 30.0;
+    int line = 0;
+};
+
+struct InputScript {
+    std::vector<ScriptCommand> commands;
+};
+
+struct InputScriptParse {
+    std::optional<InputScript> script;
+    std::string error;  // "line N: ..." when it could not be read
+};
+
+InputScriptParse ParseInputScript(const std::string& text);
+
+// What the script acts on.
+struct ScriptActions {
+    // Press the button at path; empty string when done, otherwise why not.
+    std::function<std::string(const std::string& path)> press;
+    std::function<std::string(const std::string& path, const std::string& text)> type;
+    std::function<void(float x, float y)> tap;
+    std::function<std::string()> activeScene;
+};
+
+class InputScriptPlayer {
+  public:
+    enum class State { Running, Finished, Failed };
+
+    InputScriptPlayer(InputScript script, ScriptActions actions);
+
+    // Runs every command due at `now` (seconds since the script started).
+    State step(double now);
+    State state() const { return state_; }
+    // Why the script failed (the command's line and the reason).
+    const std::string& failure() const { return failure_; }
+
+    // A log line was written (any thread).
+    void noteLog(const std::string& line);
+
+  private:
+    bool logSeenSince(std::size_t from, const std::string& fragment) const;
+    void fail(const ScriptCommand& c, const std::string& why);
+
+    InputScript script_;
+    ScriptActions actions_;
+    std::size_t next_ = 0;
+    double previousDone_ = 0.0;
+    // When the command at next_ became due (for its time-out), negative: not yet.
+    double waitingSince_ = -1.0;
+    std::size_t logMark_ = 0;
+    State state_ = State::Running;
+    std::string failure_;
+    mutable std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
