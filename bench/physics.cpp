@@ -14,6 +14,7 @@
 // least 5x for radii 0.4 and 5 at 1,000 colliders) and shows how the step grows with the count.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>

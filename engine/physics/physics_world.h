@@ -9,7 +9,8 @@
 //     ordered by the colliders' instance ids) to the active, enabled components of each
 //     collider's object and of its rigid body's object when that is another object;
 //   - before the per-frame callbacks (the engine's Input point): colliders are re-read, so
-//     the frame's queries see the positions the fixed steps left.
+//     the frame's queries see every transform as it stood when the per-frame callbacks began.
+// A collider that did not change since the last contact pass keeps its pairs without a test.
 // A callback that disables, deactivates or destroys a collider stops the events still due to
 // it in that step. Game code uses the Physics facade (physics.h) rather than this class.
 #include <cstdint>
