@@ -1,0 +1,325 @@
+// The connection watchdog in the town, end to end against the test game server, and its
+// thread hand-off and pulse on their own.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "client/town/scene_town.h"
+#include "client/watchdog/comm_manager_template.h"
+#include "client/watchdog/kfade_image.h"
+#include "client/watchdog/request_replay.h"
+#include "net/requests/request_message_types.h"
+#include "tests/client/startup_fixture.h"
+
+namespace {
+
+using namespace startup_test;
+using State = KServerPanel::eConnectState;
+
+const char* kReloginButton = "Canvas/KServerPanel/Overlay/ReloginPanel/ButtonRelogin";
+
+class WatchdogTest : public ClientFixture {
+  protected:
+    // A connected manager, then the town; returns once the town's user-map request went out.
+    void enterTown() {
+        store->SetInt("ISGUEST", 0);
+        store->SetInt("AgreementAccept", 0);
+        startServer();
+        startEngine(nullptr);
+        CreateCommManager();
+        ASSERT_NE(KCommManager::instance.load(), nullptr);
+        ASSERT_TRUE(KCommManager::instance.load()->initServer());
+        ASSERT_TRUE(waitReal([&] { return !server.sent().empty(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        engine::SceneManager::LoadScene("Town");
+        engine->step();
+        ASSERT_EQ(scene(), "Town");
+        ASSERT_TRUE(stepUntil([&] { return requestCount("getUserMapRequest") == 1; }, 2.0));
+    }
+
+    KServerPanel& panel() { return *KServerPanel::instance; }
+    SceneTown& town() { return *SceneTown::instance; }
+
+    bool resumed() const {
+        for (const auto& f : server.frames())
+            if (f.resume)
+                return true;
+        return false;
+    }
+
+    // Runs until the 10 s without an answer have passed and the indicator shows.
+    void waitForIndicator() {
+        runFor(KServerPanel::kAnswerTimeout - 0.3);
+        EXPECT_FALSE(panel().indicatorShown()) << "not before 10 s";
+        ASSERT_TRUE(stepUntil([&] { return panel().indicatorShown(); }, 0.5));
+    }
+};
+
+TEST_F(WatchdogTest, TenSecondsWithoutAnswerAtTimeScaleZeroResumeAndRepeatTheRead) {
+    server.onRequest("getUserMapRequest", {testsupport::Reply::failing(testsupport::Fault::Silent),
+                                           testsupport::Reply::answer(kUserMap)});
+    enterTown();
+    ASSERT_TRUE(stepUntil([&] { return panel().overlayShown(); }, 0.2));
+    EXPECT_EQ(panel().connectionState(), State::eCS_DATASEND);
+    engine::Time::setTimeScale(0.0F);
+    engine::Ref<engine::GameObject> oldManager = KCommManager::instance.load()->gameObject();
+
+    waitForIndicator();
+    // The ping completes, the watchdog reconnects on a new manager and resumes the session.
+    ASSERT_TRUE(waitReal([&] { return town().userDataCount() == 1 && !panel().overlayShown(); }));
+    EXPECT_FALSE(oldManager) << "the manager was replaced";
+    EXPECT_TRUE(resumed());
+    EXPECT_EQ(requestCount("getUserMapRequest"), 2u) << "the unanswered read was sent again";
+    EXPECT_EQ(panel().connectionState(), State::eCS_ONLINE);
+    EXPECT_FALSE(panel().indicatorShown());
+    EXPECT_EQ(KComm::KEventUserDataArrived.subscriberCount(), 1u)
+        << "the town subscribed again, once";
+    EXPECT_EQ(KComm::KEventReconnectDone.subscriberCount(), 1u);
+    EXPECT_EQ(scene(), "Town") << "the scene stays loaded";
+}
+
+TEST_F(WatchdogTest, RefusedResumeShowsReloginWhichLoadsIntroEvenAtTimeScaleZero) {
+    server.onRequest("getUserMapRequest",
+                     {testsupport::Reply::failing(testsupport::Fault::Silent)});
+    testsupport::SessionScript session;
+    session.resumeResult = 1;
+    server.setSession(session);
+    enterTown();
+    engine::Time::setTimeScale(0.0F);
+    waitForIndicator();
+    ASSERT_TRUE(waitReal([&] { return panel().reloginShown(); }));
+    EXPECT_EQ(panel().connectionState(), State::eCS_RELOGIN);
+    EXPECT_FALSE(panel().indicatorShown());
+
+    ASSERT_TRUE(engine::UITestDriver::PressButton(kReloginButton));
+    EXPECT_TRUE(KPlayerData::isReconnect);
+    EXPECT_EQ(KCommManager::instance.load(), nullptr) << "the relogin closes the connection";
+    runFor(0.9);
+    EXPECT_EQ(scene(), "Town");
+    ASSERT_TRUE(stepUntil([] { return scene() == "Intro"; }, 0.3));
+    ASSERT_TRUE(stepUntil([] { return status() == "Reconnecting..."; }, 1.5));
+}
+
+TEST_F(WatchdogTest, UnansweredResumeEndsInTheReloginPanel) {
+    server.onRequest("getUserMapRequest",
+                     {testsupport::Reply::failing(testsupport::Fault::Silent)});
+    enterTown();
+    testsupport::SessionScript session = server.session();
+    session.answerResume = false;
+    server.setSession(session);
+    waitForIndicator();
+    ASSERT_TRUE(waitReal([&] { return panel().connectionState() == State::eCS_RECONNECT; }));
+    ASSERT_TRUE(waitReal([&] { return resumed(); }));
+    runFor(KServerPanel::kAnswerTimeout - 0.5);
+    EXPECT_FALSE(panel().reloginShown());
+    ASSERT_TRUE(stepUntil([&] { return panel().reloginShown(); }, 1.0));
+    EXPECT_EQ(panel().connectionState(), State::eCS_RELOGIN);
+}
+
+TEST_F(WatchdogTest, FailedSendShowsTheReloginPanel) {
+    server.onRequest("getUserMapRequest", kUserMap);
+    enterTown();
+    ASSERT_TRUE(stepUntil([&] { return town().userDataCount() == 1; }, 1.0));
+    server.resetClient();
+    // Give the receive thread time to see the reset.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    KCommManager::instance.load()->getShopCategoies();
+    ASSERT_TRUE(stepUntil([&] { return panel().reloginShown(); }, 0.5));
+    EXPECT_EQ(panel().connectionState(), State::eCS_RELOGIN);
+}
+
+TEST_F(WatchdogTest, FocusLostAndRegainedWithNetworkResumes) {
+    server.onRequest("getUserMapRequest", kUserMap);
+    enterTown();
+    ASSERT_TRUE(stepUntil([&] { return town().userDataCount() == 1; }, 1.0));
+    engine->setFocus(false);
+    EXPECT_EQ(panel().connectionState(), State::eCS_OFFFOCUS);
+    EXPECT_TRUE(panel().overlayShown());
+    EXPECT_EQ(KCommManager::instance.load(), nullptr) << "the connection is closed at once";
+    runFor(1.0);
+
+    engine->setFocus(true);
+    EXPECT_EQ(panel().connectionState(), State::eCS_FOCUS);
+    for (int i = 0; i < 10; ++i)
+        engine->step();
+    EXPECT_EQ(panel().ping, nullptr) << "ten frames pass first";
+    engine->step();
+    EXPECT_NE(panel().ping, nullptr) << "the eleventh frame pings";
+    ASSERT_TRUE(waitReal([&] { return !panel().overlayShown(); }));
+    EXPECT_EQ(panel().connectionState(), State::eCS_ONLINE);
+    EXPECT_TRUE(resumed());
+    EXPECT_EQ(KComm::KEventUserDataArrived.subscriberCount(), 1u);
+}
+
+TEST_F(WatchdogTest, FocusRegainedWithoutNetworkShowsTheIndicatorAndStays) {
+    server.onRequest("getUserMapRequest", kUserMap);
+    enterTown();
+    ASSERT_TRUE(stepUntil([&] { return town().userDataCount() == 1; }, 1.0));
+    setReachable(false);
+    engine->setFocus(false);
+    EXPECT_NE(KCommManager::instance.load(), nullptr) << "without network nothing is closed";
+    engine->setFocus(true);
+    for (int i = 0; i < 11; ++i)
+        engine->step();
+    EXPECT_EQ(panel().connectionState(), State::eCS_NO_CONNECTION);
+    EXPECT_TRUE(panel().indicatorShown());
+    runFor(3.0);
+    EXPECT_EQ(panel().connectionState(), State::eCS_NO_CONNECTION);
+    EXPECT_EQ(panel().ping, nullptr);
+    EXPECT_FALSE(resumed());
+}
+
+TEST_F(WatchdogTest, ARequestThatChangesStateIsNotRepeatedAfterTheResume) {
+    server.onRequest("getUserMapRequest", kUserMap);
+    server.onRequest("startConstructionRequest",
+                     {testsupport::Reply::failing(testsupport::Fault::Silent)});
+    enterTown();
+    ASSERT_TRUE(stepUntil([&] { return town().userDataCount() == 1; }, 1.0));
+    KCommManager::instance.load()->startConstruction(3, "", false, {4, 5}, 0, "");
+    ASSERT_TRUE(stepUntil([&] { return panel().overlayShown(); }, 0.2));
+    waitForIndicator();
+    ASSERT_TRUE(waitReal([&] { return resumed() && !panel().overlayShown(); }));
+    runFor(1.0);
+    EXPECT_EQ(requestCount("startConstructionRequest"), 1u) << "nothing is paid twice";
+    EXPECT_EQ(panel().connectionState(), State::eCS_ONLINE);
+}
+
+// --- the hand-off between threads, without a server ---
+
+class WatchdogHandoffTest : public ClientFixture {
+  protected:
+    void SetUp() override {
+        ClientFixture::SetUp();
+        startServer();
+        server.stop();  // pings and resumes go to a port where nothing listens
+        startEngine("Town");
+        engine->step();  // the town's start
+        ASSERT_TRUE(KServerPanel::instance);
+    }
+    KServerPanel& panel() { return *KServerPanel::instance; }
+};
+
+TEST_F(WatchdogHandoffTest, AnAnswerRightAfterTheSendNeverLeavesTheOverlayUp) {
+    struct Case {
+        const char* name;
+        bool answerFirst;
+        bool otherThread;
+        State expected;
+        bool overlay;
+    };
+    const Case cases[] = {
+        {"send then answer", false, false, State::eCS_ONLINE, false},
+        {"send then answer, network thread", false, true, State::eCS_ONLINE, false},
+        {"answer before the send", true, false, State::eCS_DATASEND, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel().SetConnectionState(State::eCS_ONLINE);
+        engine->step();
+        auto act = [&] {
+            if (c.answerFirst)
+                KComm::KEventRemoveServerLoading.raise(false);
+            KServerPanel::DataSent();
+            if (!c.answerFirst)
+                KComm::KEventRemoveServerLoading.raise(false);
+        };
+        if (c.otherThread)
+            std::thread(act).join();
+        else
+            act();
+        engine->step();
+        EXPECT_EQ(panel().connectionState(), c.expected);
+        EXPECT_EQ(panel().overlayShown(), c.overlay);
+    }
+}
+
+TEST_F(WatchdogHandoffTest, AnAnswerWhileOnlineDoesNothing) {
+    KComm::KEventRemoveServerLoading.raise(false);
+    engine->step();
+    KServerPanel::DataSent();
+    engine->step();
+    EXPECT_EQ(panel().connectionState(), State::eCS_DATASEND) << "no stale answer was kept";
+    EXPECT_TRUE(panel().overlayShown());
+}
+
+TEST_F(WatchdogHandoffTest, ASecondSendDoesNotRestartTheTimer) {
+    KServerPanel::DataSent();
+    engine->step();
+    runFor(5.0);
+    KServerPanel::DataSent();
+    runFor(4.8);
+    EXPECT_FALSE(panel().indicatorShown());
+    ASSERT_TRUE(stepUntil([&] { return panel().indicatorShown(); }, 0.4))
+        << "10 s after the first send, not the second";
+}
+
+TEST_F(WatchdogHandoffTest, TheWatchdogOfTheNextSceneTakesThePlace) {
+    engine::SceneManager::LoadScene("Town");
+    engine->step();
+    ASSERT_TRUE(KServerPanel::instance);
+    EXPECT_EQ(panel().connectionState(), State::eCS_ONLINE);
+    EXPECT_FALSE(panel().overlayShown());
+    EXPECT_EQ(KComm::KEventRemoveServerLoading.subscriberCount(), 1u)
+        << "the old watchdog's handlers went with it";
+}
+
+TEST(RequestReplay, OnlyReadsAreRepeated) {
+    using namespace KorvelinGameComm;
+    const std::pair<RequestMessageTypes, bool> table[] = {
+        {GET_USER_MAP, true},
+        {GET_SHOP_REQ, true},
+        {GET_BUILDING_INFO_BY_ID, true},
+        {GET_SU_GEM_COUNT, true},
+        {GET_CURRENT_ARMIES, true},
+        {GET_LIST_OF_ARMIES, true},
+        {GET_OPPONENT_MAP, true},
+        {GET_RANKED_USERS, true},
+        {GET_LIST_OF_QUESTS, true},
+        {GET_UNIT_COUNT, true},
+        {LOGIN_REQ, false},
+        {START_CONSTRUCTION, false},
+        {ABORT_CONSTRUCTION, false},
+        {SPEED_UP_CONSTRUCTION, false},
+        {PRODUCTS_HARVEST, false},
+        {CHANGE_POS, false},
+        {STRAT_TRAINING, false},
+        {FIND_OPPONENT, false},
+        {START_ATTACK, false},
+        {REPORT_STATE, false},
+        {QUIT_ATTACK, false},
+        {CLAIM_QUEST_REWARD, false},
+        {SET_NICKNAME, false},
+        {SET_GENDER, false},
+    };
+    for (const auto& [type, repeat] : table)
+        EXPECT_EQ(IsReadOnlyRequest(type), repeat) << "request type " << type;
+}
+
+TEST(FadeImage, PulsesAboutOnceASecond) {
+    ResetClientState();
+    engine::Engine e;
+    engine::GameObject* go = engine::GameObject::Create("NoWifiIndicator");
+    auto* outline = go->AddComponent<engine::Outline>();
+    outline->effectColor.a = 1.0F;
+    outline->effectDistance = {0.0F, 0.0F};
+    go->AddComponent<KFadeImage>();
+    e.step(0.1);  // start
+    const float a0 = outline->effectColor.a;
+    const glm::vec2 d0 = outline->effectDistance;
+    e.step(0.1);
+    EXPECT_NEAR(a0 - outline->effectColor.a, 0.1F, 1e-4F);
+    EXPECT_NEAR(outline->effectDistance.x - d0.x, 0.5F, 1e-4F);
+    EXPECT_NEAR(outline->effectDistance.y - d0.y, 0.5F, 1e-4F);
+    int resets = 0;
+    for (int i = 0; i < 30; ++i) {
+        e.step(0.1);
+        if (outline->effectColor.a == 1.0F) {
+            ++resets;
+            EXPECT_EQ(outline->effectDistance, glm::vec2(0.0F, 0.0F));
+        }
+    }
+    EXPECT_GE(resets, 2);
+    EXPECT_LE(resets, 3);
+}
+
+}  // namespace
