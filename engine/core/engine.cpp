@@ -205,7 +205,8 @@ void Engine::step(double frameSeconds) {
 
     // 10. deferred destruction
     processDestruction();
-    reapRoutines();
+    if (world_->routinesToReap)
+        reapRoutines();
 
     // 11. scene switches
     while (!world_->switches.empty()) {

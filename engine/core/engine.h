@@ -197,6 +197,7 @@ class Engine {
     RoutineHandle startRoutine(Component& owner, Routine routine, bool nested,
                                std::shared_ptr<detail::RoutineState>* out = nullptr);
     void resume(detail::RoutineState& state);
+    [[gnu::noinline]] void finishRoutine(detail::RoutineState& state);  // ran to its end
     void stopRoutine(const std::shared_ptr<detail::RoutineState>& s);
     void stopRoutinesOf(Component& c);
     void arm(detail::RoutineState& s, wait::Request& request);

@@ -52,7 +52,7 @@ Routine::ChildAwaiter Routine::promise_type::await_transform(const RoutineHandle
     return {state, other.state_.lock(), false};
 }
 
-void Routine::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+void Routine::WaitAwaiter::armOther() noexcept {
     state->engine->arm(*state, request);
 }
 
@@ -107,11 +107,13 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, bool neste
         Log::warning("Routine not started: " + owner.name() + " is inactive or destroyed");
         return {};
     }
-    auto s = std::make_shared<detail::RoutineState>();
+    auto s =
+        std::allocate_shared<detail::RoutineState>(detail::PoolAllocator<detail::RoutineState>{});
     s->self = s;
     s->handle = routine.release();
     s->owner = &owner;
     s->engine = this;
+    s->frameCount = &time_.frameCount;
     s->handle.promise().state = s.get();
     world_->routines.push_back(s);
     auto& mine = owner.routines_;
@@ -129,24 +131,29 @@ void Engine::resume(detail::RoutineState& state) {
     detail::RoutineState* s = &state;
     if (s->done() || !s->handle || s->running > 0)
         return;
-    s->kind = wait::Kind::None;
-    if (s->predicate)
+    // Only an until/whilst wait holds a predicate (arm sets it, stop clears it).
+    if (s->kind == wait::Kind::Until)
         s->predicate = nullptr;
+    s->kind = wait::Kind::None;
     ++s->running;
     s->handle.resume();
     --s->running;
-    if (s->handle.done() && !s->done()) {
-        s->setOutcome(1);
-        world_->routinesToReap = true;
-        auto waiters = std::move(s->waiters);
-        s->waiters.clear();
-        for (auto& w : waiters) {
-            auto waiter = w.lock();
-            if (waiter && !waiter->done() && waiter->kind == wait::Kind::Child &&
-                waiter->awaited.get() == s) {
-                waiter->awaited.reset();
-                resume(*waiter);
-            }
+    if (s->handle.done() && !s->done()) [[unlikely]]
+        finishRoutine(*s);
+}
+
+void Engine::finishRoutine(detail::RoutineState& state) {
+    detail::RoutineState* s = &state;
+    s->setOutcome(1);
+    world_->routinesToReap = true;
+    auto waiters = std::move(s->waiters);
+    s->waiters.clear();
+    for (auto& w : waiters) {
+        auto waiter = w.lock();
+        if (waiter && !waiter->done() && waiter->kind == wait::Kind::Child &&
+            waiter->awaited.get() == s) {
+            waiter->awaited.reset();
+            resume(*waiter);
         }
     }
 }
@@ -189,11 +196,20 @@ void Engine::arm(detail::RoutineState& s, wait::Request& request) {
         return;
     s.kind = request.kind;
     s.requestFrame = time_.frameCount;
-    s.requestSerial = ++world_->serial;
-    if (request.kind == wait::Kind::FixedStep)
-        ++world_->armedFixed;
-    else if (request.kind == wait::Kind::EndOfFrame)
-        ++world_->armedEndOfFrame;
+    // The serial orders waits against a wait point already under way; only the fixed-step and
+    // end-of-frame points read it.
+    switch (request.kind) {
+        case wait::Kind::FixedStep:
+            s.requestSerial = ++world_->serial;
+            ++world_->armedFixed;
+            return;
+        case wait::Kind::EndOfFrame:
+            s.requestSerial = ++world_->serial;
+            ++world_->armedEndOfFrame;
+            return;
+        default:
+            break;
+    }
     switch (request.kind) {
         case wait::Kind::Seconds:
             s.due = time_.time + request.amount;
@@ -225,10 +241,19 @@ void Engine::runRoutines(wait::Kind point) {
     const double realtime = realtimeSinceStartup();
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         detail::RoutineState* s = list[i].get();
+        // States and frames lie apart; fetch them a few routines ahead.
+        if (i + 16 < n)
+            __builtin_prefetch(list[i + 16].get());
         if (i + 8 < n)
-            __builtin_prefetch(list[i + 8].get());
+            if (void* frame = list[i + 8]->handle.address())
+                __builtin_prefetch(frame);
         if (s->running > 0 || s->done())
             continue;
+        if (s->kind == wait::Kind::Frame) {  // the common case first
+            if (point == wait::Kind::Frame && s->requestFrame < frame)
+                resume(*s);
+            continue;
+        }
         bool ready = false;
         switch (s->kind) {
             case wait::Kind::FixedStep:

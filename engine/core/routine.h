@@ -34,6 +34,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/block_pool.h"
+
 namespace engine {
 
 class Component;
@@ -88,8 +90,10 @@ class Routine {
         detail::RoutineState* state;
         wait::Request& request;  // the temporary lives until the co_await expression ends
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<>) noexcept;
+        void await_suspend(std::coroutine_handle<>) noexcept;  // inline, below
         void await_resume() const noexcept {}
+        // Every wait but a plain frame wait.
+        void armOther() noexcept;
     };
     struct ChildAwaiter {
         detail::RoutineState* state;
@@ -102,6 +106,11 @@ class Routine {
 
     struct promise_type {
         detail::RoutineState* state = nullptr;
+        // Frames come from the engine's block pool: a walk over the routines stays in cache.
+        static void* operator new(std::size_t size) { return detail::poolAllocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::poolFree(frame, size);
+        }
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -164,6 +173,7 @@ struct RoutineState {
     int running = 0;
     bool awaitedNested = false;  // awaited was started by `co_await Routine`
     std::uint64_t requestFrame = 0;
+    const std::uint64_t* frameCount = nullptr;  // the engine's frame counter
     std::uint64_t requestSerial = 0;
     double due = 0.0;
     Component* owner = nullptr;
@@ -172,7 +182,8 @@ struct RoutineState {
     std::function<bool()> predicate;
     std::shared_ptr<RoutineState> awaited;  // routine this one waits for
     std::vector<std::weak_ptr<RoutineState>> waiters;
-    std::shared_ptr<int> outcome = std::make_shared<int>(0);  // 0 running, 1 finished, 2 stopped
+    // 0 running, 1 finished, 2 stopped
+    std::shared_ptr<int> outcome = std::allocate_shared<int>(PoolAllocator<int>{}, 0);
     bool done() const { return status != 0; }
     void setOutcome(int value) {
         status = value;
@@ -180,5 +191,15 @@ struct RoutineState {
     }
 };
 }  // namespace detail
+
+// A frame wait, by far the most common one, is armed here without leaving the routine.
+inline void Routine::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+    if (request.kind == wait::Kind::Frame && !state->done()) {
+        state->kind = wait::Kind::Frame;
+        state->requestFrame = *state->frameCount;
+        return;
+    }
+    armOther();
+}
 
 }  // namespace engine
