@@ -128,21 +128,37 @@ void ReceivePathWithLine(benchmark::State& state) {
     runReceivePath(state, true);
 }
 
-// Inflate + parse of the very same compressed bytes, nothing else.
+// Inflate + parse of the very same compressed bytes, nothing else, done as well as plain zlib
+// and simdjson allow: one z_stream reset per body, one output buffer with the parser's padding
+// kept across bodies and parsed where it lies, one parser.
 void InflateAndParse(benchmark::State& state) {
     const std::string& json = payload(static_cast<std::size_t>(state.range(0)));
     const testsupport::Bytes plain(json.begin(), json.end());
     const testsupport::Bytes deflated = testsupport::deflateBytes(plain);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        state.SkipWithError("inflateInit failed");
+        return;
+    }
+    std::vector<Bytef> out(json.size() + simdjson::SIMDJSON_PADDING);
     simdjson::dom::parser parser;
+    bool ok = true;
     for (auto _ : state) {
-        uLongf length = json.size();
-        std::vector<Bytef> out(length);
-        uncompress(out.data(), &length, deflated.data(), deflated.size());
+        inflateReset(&zs);
+        zs.next_in = const_cast<Bytef*>(deflated.data());
+        zs.avail_in = static_cast<uInt>(deflated.size());
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        ok = inflate(&zs, Z_FINISH) == Z_STREAM_END && ok;
         simdjson::dom::element root;
         const auto error =
-            parser.parse(reinterpret_cast<const char*>(out.data()), length).get(root);
+            parser.parse(reinterpret_cast<const char*>(out.data()), zs.total_out, false).get(root);
         benchmark::DoNotOptimize(error);
         benchmark::DoNotOptimize(root);
+    }
+    inflateEnd(&zs);
+    if (!ok) {
+        state.SkipWithError("inflate failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }

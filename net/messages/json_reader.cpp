@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace KorvelinGameComm {
@@ -250,41 +251,117 @@ std::uint64_t keyClass(const char* key, std::size_t length) {
     return std::uint64_t{1} << ((length * 7 + first * 3 + last) & 63);
 }
 
+template <class Word>
+Word loadWord(const char* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Equality of two texts of the same length; field names are short, so mostly two loads each.
+bool sameText(const char* a, const char* b, std::size_t length) {
+    if (length >= 8) {
+        if (length > 16) {
+            return std::memcmp(a, b, length) == 0;
+        }
+        return loadWord<std::uint64_t>(a) == loadWord<std::uint64_t>(b) &&
+               loadWord<std::uint64_t>(a + length - 8) == loadWord<std::uint64_t>(b + length - 8);
+    }
+    if (length >= 4) {
+        return loadWord<std::uint32_t>(a) == loadWord<std::uint32_t>(b) &&
+               loadWord<std::uint32_t>(a + length - 4) == loadWord<std::uint32_t>(b + length - 4);
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool keyIs(const simdjson::dom::object::iterator& it, std::string_view key) {
+    return it.key_length() == key.size() && sameText(it.key_c_str(), key.data(), key.size());
+}
+
 }  // namespace
 
-JsonValue JsonValue::child(std::string_view key) const {
+bool JsonValue::find(std::string_view key, simdjson::dom::element& value) const {
     if (!hinted_) {
         simdjson::dom::object object;
         if (!present_ || element_.get_object().get(object) != simdjson::SUCCESS) {
-            return JsonValue();
+            return false;
         }
         begin_ = object.begin();
         end_ = object.end();
-        for (auto it = begin_; it != end_; ++it) {
-            keyClasses_ |= keyClass(it.key_c_str(), it.key_length());
-        }
         hint_ = begin_;
+        classified_ = begin_;
         hinted_ = true;
     }
+    // Read in the server's order: the key is where the last one was found, plus one.
+    if (hint_ != end_ && keyIs(hint_, key)) {
+        if (classified_ == hint_) {
+            keyClasses_ |= keyClass(key.data(), key.size());
+            ++classified_;
+        }
+        value = hint_.value();
+        ++hint_;
+        return true;
+    }
+    for (; classified_ != end_; ++classified_) {
+        keyClasses_ |= keyClass(classified_.key_c_str(), classified_.key_length());
+    }
     if ((keyClasses_ & keyClass(key.data(), key.size())) == 0) {
-        return JsonValue();
+        return false;
     }
     const auto start = hint_;
     for (auto it = start; it != end_; ++it) {
-        if (it.key_equals(key)) {
+        if (keyIs(it, key)) {
             hint_ = it;
             ++hint_;
-            return JsonValue(it.value());
+            value = it.value();
+            return true;
         }
     }
     for (auto it = begin_; it != start; ++it) {
-        if (it.key_equals(key)) {
+        if (keyIs(it, key)) {
             hint_ = it;
             ++hint_;
-            return JsonValue(it.value());
+            value = it.value();
+            return true;
         }
     }
-    return JsonValue();
+    return false;
+}
+
+JsonValue JsonValue::child(std::string_view key) const {
+    simdjson::dom::element value;
+    return find(key, value) ? JsonValue(value) : JsonValue();
+}
+
+std::int32_t JsonValue::intOf(const simdjson::dom::element& value) {
+    switch (value.type()) {
+        case simdjson::dom::element_type::INT64: {
+            // The same as truncating the number as a double: every int64 beyond the 32-bit
+            // range is beyond it as a double too.
+            const std::int64_t number = value.get_int64().value_unsafe();
+            if (number > std::numeric_limits<std::int32_t>::max()) {
+                return std::numeric_limits<std::int32_t>::max();
+            }
+            if (number < std::numeric_limits<std::int32_t>::min()) {
+                return std::numeric_limits<std::int32_t>::min();
+            }
+            return static_cast<std::int32_t>(number);
+        }
+        case simdjson::dom::element_type::UINT64:
+            return lenient::truncateToInt(static_cast<double>(value.get_uint64().value_unsafe()));
+        case simdjson::dom::element_type::DOUBLE:
+            return lenient::truncateToInt(value.get_double().value_unsafe());
+        case simdjson::dom::element_type::STRING:
+            return lenient::truncateToInt(
+                lenient::parseDecimal(value.get_string().value_unsafe()).value_or(0.0));
+        default:
+            return 0;
+    }
 }
 
 std::optional<double> JsonValue::number() const {
@@ -306,7 +383,7 @@ std::optional<double> JsonValue::number() const {
 }
 
 std::int32_t JsonValue::asInt() const {
-    return lenient::truncateToInt(number().value_or(0.0));
+    return present_ ? intOf(element_) : 0;
 }
 
 float JsonValue::asFloat() const {
@@ -411,22 +488,30 @@ std::vector<std::int32_t> JsonValue::readIntList(std::string_view key) const {
 }
 
 bool JsonDocument::parse(std::string_view text, std::string* error) {
+    padded_.reserve(text.size() + kPadding);
+    padded_.assign(text);
+    return parsePadded(padded_, error);
+}
+
+bool JsonDocument::parsePadded(std::string_view text, std::string* error) {
     root_ = JsonValue();
-    std::string repaired;
-    if (!simdjson::validate_utf8(text.data(), text.size())) {
-        repaired = repairUtf8(text);
-        text = repaired;
-    }
-    const auto parsePadded = [this](std::string_view source, simdjson::dom::element& root) {
-        padded_.reserve(source.size() + simdjson::SIMDJSON_PADDING);
-        padded_.assign(source);
-        return parser_.parse(padded_.data(), padded_.size(), false).get(root);
-    };
     simdjson::dom::element root;
-    simdjson::error_code code = parsePadded(text, root);
-    if (code == simdjson::NUMBER_ERROR) {
-        const std::string saturated = saturateNumberLiterals(text);
-        code = parsePadded(saturated, root);
+    simdjson::error_code code = parser_.parse(text.data(), text.size(), false).get(root);
+    // The parser checks the UTF-8 of the whole text before it reads any value, so a text it
+    // turns down for either reason is mended here and parsed again: invalid sequences first,
+    // then the number literals of the mended text.
+    if (code == simdjson::UTF8_ERROR || code == simdjson::NUMBER_ERROR) {
+        std::string mended;
+        std::string_view source = text;
+        if (code == simdjson::UTF8_ERROR) {
+            mended = repairUtf8(text);
+            source = mended;
+            code = parseCopy(source, root);
+        }
+        if (code == simdjson::NUMBER_ERROR) {
+            std::string saturated = saturateNumberLiterals(source);
+            code = parseCopy(saturated, root);
+        }
     }
     if (code != simdjson::SUCCESS) {
         if (error != nullptr) {
@@ -436,6 +521,13 @@ bool JsonDocument::parse(std::string_view text, std::string* error) {
     }
     root_ = JsonValue(root);
     return true;
+}
+
+simdjson::error_code JsonDocument::parseCopy(std::string_view source,
+                                             simdjson::dom::element& root) {
+    padded_.reserve(source.size() + kPadding);
+    padded_.assign(source);
+    return parser_.parse(padded_.data(), padded_.size(), false).get(root);
 }
 
 std::string repairUtf8(std::string_view text) {

@@ -94,12 +94,15 @@ class JsonValue {
     // Calls fn(key, JsonValue) for every member when this is an object, in text order.
     void forEachMember(const std::function<void(std::string_view, const JsonValue&)>& fn) const;
 
-    std::int32_t readInt(std::string_view key) const { return child(key).asInt(); }
+    std::int32_t readInt(std::string_view key) const {
+        simdjson::dom::element value;
+        return find(key, value) ? intOf(value) : 0;
+    }
     float readFloat(std::string_view key) const { return child(key).asFloat(); }
     double readDouble(std::string_view key) const { return child(key).asDouble(); }
     std::int64_t readLong(std::string_view key) const { return child(key).asLong(); }
     std::uint64_t readTime(std::string_view key) const { return child(key).asTime(); }
-    bool readBool(std::string_view key) const { return child(key).asBool(); }
+    bool readBool(std::string_view key) const { return readInt(key) != 0; }
     std::optional<std::string> readString(std::string_view key) const {
         return child(key).asString();
     }
@@ -143,6 +146,10 @@ class JsonValue {
 
   private:
     std::optional<double> number() const;
+    // The value under key (possibly the JSON null); false when this is no object or lacks it.
+    bool find(std::string_view key, simdjson::dom::element& value) const;
+    // readInt's rule on one element (a JSON null gives 0).
+    static std::int32_t intOf(const simdjson::dom::element& value);
     simdjson::dom::element element_;
     bool present_ = false;
     // Where the last key lookup of this object left off: fields are mostly read in the order
@@ -150,9 +157,12 @@ class JsonValue {
     mutable simdjson::dom::object::iterator hint_{};
     mutable simdjson::dom::object::iterator begin_{};
     mutable simdjson::dom::object::iterator end_{};
+    // The keys from begin_ up to here have their class in keyClasses_: keys found in order add
+    // theirs on the way, the first key not found where expected adds the rest.
+    mutable simdjson::dom::object::iterator classified_{};
     mutable bool hinted_ = false;
-    // One bit per (length, first and last letter) class of the object's keys, made at the first
-    // lookup: most absent keys are known to be absent without a scan.
+    // One bit per (length, first and last letter) class of the object's keys: most absent keys
+    // are known to be absent without a scan.
     mutable std::uint64_t keyClasses_ = 0;
 };
 
@@ -168,10 +178,18 @@ class JsonDocument {
     // sign, so that such values saturate instead of failing the whole message. Returns false
     // with a reason in *error when the text is no JSON; the previous root is gone either way.
     bool parse(std::string_view text, std::string* error = nullptr);
+    // Readable bytes the parser may read past the end of the text.
+    static constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+    // The same parse of text that is followed by at least kPadding readable bytes of its own
+    // buffer (of any value), read where it lies instead of being copied first. The values
+    // parsed do not refer to the text: it may change or go once this returns.
+    bool parsePadded(std::string_view text, std::string* error = nullptr);
     // The parsed root (absent before the first successful parse).
     JsonValue root() const { return root_; }
 
   private:
+    // Parses a copy of source in padded_.
+    simdjson::error_code parseCopy(std::string_view source, simdjson::dom::element& root);
     simdjson::dom::parser parser_;
     // The text with the padding the parser reads past its end, reused from message to message.
     std::string padded_;

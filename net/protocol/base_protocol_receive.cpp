@@ -18,6 +18,9 @@ namespace KorvelinGameComm {
 
 namespace {
 
+// The inflate buffer is kept from frame to frame up to this size.
+constexpr std::size_t kKeptInflatedSize = 1024u * 1024u;
+
 std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
@@ -178,11 +181,20 @@ void BaseProtocol::ParseMessage(std::span<const std::uint8_t> frame) {
             body = body_;
         }
         if (header.IsCompressed()) {
-            inflated_ = Compression::Inflate(body);
-            body = inflated_;
+            // One buffer for every body of the connection; it keeps the parser's padding
+            // past the body so the JSON is read where it was inflated.
+            const std::size_t length = Compression::InflateInto(body, inflated_);
+            if (inflated_.size() < length + JsonDocument::kPadding) {
+                inflated_.resize(length + JsonDocument::kPadding);
+            }
+            body = std::span<const std::uint8_t>(inflated_.data(), length);
         }
     }
     ParsePackageType(header.messageType, body);
+    if (inflated_.size() > kKeptInflatedSize) {
+        // A rare large answer (the game database) does not hold its memory for good.
+        Bytes().swap(inflated_);
+    }
 }
 
 void BaseProtocol::ParsePackageType(std::uint16_t type, std::span<const std::uint8_t> body) {
@@ -218,8 +230,10 @@ void BaseProtocol::ParsePackageType(std::uint16_t type, std::span<const std::uin
 
 void BaseProtocol::ParseGenericMessage(std::span<const std::uint8_t> body) {
     const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+    const bool padded = !inflated_.empty() && body.data() == inflated_.data() &&
+                        inflated_.size() - body.size() >= JsonDocument::kPadding;
     std::string error;
-    if (!document_.parse(text, &error)) {
+    if (!(padded ? document_.parsePadded(text, &error) : document_.parse(text, &error))) {
         LogUnreadableMessage(body.size());
         throw ProtocolError("received message is no JSON: " + error);
     }

@@ -84,7 +84,8 @@ Bytes Compression::Compress(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t maxSize) {
+std::size_t Compression::InflateInto(std::span<const std::uint8_t> deflated, Bytes& out,
+                                     std::size_t maxSize) {
     if (deflated.size() > 0x7FFFFFFFu) {
         throw WireError("inflate: input too large");
     }
@@ -93,12 +94,16 @@ Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t m
     zs->next_in = const_cast<Bytef*>(deflated.data());
     zs->avail_in = static_cast<uInt>(deflated.size());
 
-    // The output grows by whole pieces, doubling; the first guess (game JSON deflates to about a
-    // sixth) usually holds the whole body, so zlib fills it in one call on its fast path.
+    // The output grows by whole pieces, doubling; the first guess (game JSON deflates to a
+    // sixth or less) usually holds the whole body, so zlib fills it in one call on its fast path.
     auto roundUp = [](std::size_t n) {
         return (n + kInflatePiece - 1) / kInflatePiece * kInflatePiece;
     };
-    Bytes out(std::min(maxSize, roundUp(std::max(kInflatePiece, deflated.size() * 8))));
+    const std::size_t guess =
+        std::min(maxSize, roundUp(std::max(kInflatePiece, deflated.size() * 8)));
+    if (out.size() < guess) {
+        out.resize(guess);
+    }
     std::size_t produced = 0;
     for (;;) {
         if (produced == maxSize) {
@@ -106,7 +111,7 @@ Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t m
             std::uint8_t probe = 0;
             zs->next_out = &probe;
             zs->avail_out = 1;
-            const int rc = inflate(zs, Z_NO_FLUSH);
+            const int rc = inflate(zs, Z_FINISH);
             if (rc == Z_STREAM_END && zs->avail_out == 1) {
                 break;
             }
@@ -115,26 +120,44 @@ Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t m
         if (produced == out.size()) {
             out.resize(std::min(maxSize, roundUp(out.size() * 2)));
         }
-        const std::size_t room = out.size() - produced;
+        // A buffer kept from a call with a higher cap may be larger than this call's cap.
+        const std::size_t room = std::min(out.size(), maxSize) - produced;
         zs->next_out = out.data() + produced;
-        zs->avail_out = static_cast<uInt>(room);
-        const int rc = inflate(zs, Z_NO_FLUSH);
-        produced += room - zs->avail_out;
+        zs->avail_out = static_cast<uInt>(std::min<std::size_t>(room, 0x7FFFFFFFu));
+        const std::size_t offered = zs->avail_out;
+        // Z_FINISH: a body that ends within the room is inflated without copying it into
+        // zlib's window; one that needs more room goes on as with Z_NO_FLUSH.
+        const int rc = inflate(zs, Z_FINISH);
+        produced += offered - zs->avail_out;
         if (rc == Z_STREAM_END) {
             break;
         }
-        if (rc == Z_BUF_ERROR && zs->avail_in == 0) {
-            throw WireError("inflate: truncated zlib stream");
-        }
-        if (rc != Z_OK) {
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
             throw WireError(std::string("inflate: ") + (zs->msg ? zs->msg : "corrupt zlib stream"));
         }
-        if (zs->avail_in == 0 && zs->avail_out != 0) {
+        if (zs->avail_out != 0) {
+            // Room left and no end of stream: the input ran out first.
             throw WireError("inflate: truncated zlib stream");
         }
     }
-    out.resize(produced);
-    return out;
+    return produced;
+}
+
+Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t maxSize) {
+    // Inflated into a buffer this thread keeps (large ones are let go again), then copied out
+    // at its exact size: no clearing of room the body never fills, no oversized result.
+    constexpr std::size_t kKeptScratch = 1024u * 1024u;
+    thread_local Bytes scratch;
+    struct Trim {
+        Bytes& buffer;
+        ~Trim() {
+            if (buffer.size() > kKeptScratch) {
+                Bytes().swap(buffer);
+            }
+        }
+    } trim{scratch};
+    const std::size_t length = InflateInto(deflated, scratch, maxSize);
+    return Bytes(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
 MemoryStream Compression::Decompress(const MemoryStream& defStr) {

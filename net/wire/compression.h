@@ -27,6 +27,12 @@ class Compression {
     static MemoryStream Decompress(const MemoryStream& defStr);
     static Bytes Inflate(std::span<const std::uint8_t> deflated,
                          std::size_t maxSize = kMaxInflatedSize);
+    // The same inflating into a buffer kept from call to call: out's whole size is room to
+    // inflate into and grows (never shrinks) when the body needs more, so a buffer reused for
+    // every frame is neither allocated nor cleared again. Returns the inflated length; the
+    // bytes of out past it are unspecified. The same errors and cap as Inflate.
+    static std::size_t InflateInto(std::span<const std::uint8_t> deflated, Bytes& out,
+                                   std::size_t maxSize = kMaxInflatedSize);
 };
 
 }  // namespace KorvelinGameComm
