@@ -1,0 +1,96 @@
+// The client executable's body runs the start-up scenario of scripts/run against the test game
+// server, on a manual clock, and its script ends with the town reached.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "client/startup/client_runner.h"
+#include "engine/core/clock.h"
+#include "engine/platform/platform.h"
+#include "tests/client/startup_fixture.h"
+#include "tests/support/scenario.h"
+
+namespace {
+
+const std::filesystem::path kScenarios =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "support" / "scenarios";
+
+struct Printed {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    bool has(const std::string& fragment) {
+        std::lock_guard lock(mutex);
+        for (const auto& l : lines)
+            if (l.find(fragment) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string all() {
+        std::lock_guard lock(mutex);
+        std::string out;
+        for (const auto& l : lines)
+            out += l + "\n";
+        return out;
+    }
+};
+
+class AppRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override { startup_test::ResetClientState(); }
+    void TearDown() override {
+        server.stop();
+        engine::platform::Platform::install(nullptr);
+        startup_test::ResetClientState();
+    }
+
+    // Runs the client on the scenario with the run script; returns its exit code.
+    int run(const std::string& scenario, double limitSeconds) {
+        testsupport::applyScenario(testsupport::loadScenario((kScenarios / scenario).string()),
+                                   server);
+        server.start();
+        ClientOptions options;
+        options.port = server.port();
+        options.memoryStore = true;
+        options.script = (kScenarios / "startup.input").string();
+        options.accountId = "player-7f3a9c21";
+        options.accountName = "Aurel the Builder of Towns";
+        options.country = "HU";
+        auto clock = std::make_shared<engine::ManualClock>();
+        ClientRunner runner(options, clock, [this](const std::string& line) {
+            std::lock_guard lock(printed.mutex);
+            printed.lines.push_back(line);
+        });
+        const int frames = static_cast<int>(limitSeconds * options.fps);
+        for (int i = 0; i < frames && runner.frame(); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        EXPECT_TRUE(runner.finished()) << printed.all();
+        return runner.exitCode();
+    }
+
+    testsupport::TestGameServer server;
+    Printed printed;
+};
+
+TEST_F(AppRunTest, TheRunScenarioReachesTheTown) {
+    EXPECT_EQ(run("startup.json", 40.0), 0) << printed.all();
+    EXPECT_TRUE(printed.has("scene: Intro"));
+    EXPECT_TRUE(printed.has("Intro: terms agreement shown"));
+    EXPECT_TRUE(printed.has("request: loginRequest"));
+    EXPECT_TRUE(printed.has("answer: loginResponse, result 0"));
+    EXPECT_TRUE(printed.has("scene: Town"));
+    EXPECT_TRUE(printed.has("Town: base arrived, 4 buildings"));
+    EXPECT_FALSE(printed.has("player-7f3a9c21")) << "the identity is never printed whole";
+}
+
+TEST_F(AppRunTest, TheDropScenarioResumesAndTheTownGetsItsAnswer) {
+    EXPECT_EQ(run("startup-drop.json", 60.0), 0) << printed.all();
+    EXPECT_TRUE(printed.has("watchdog: reconnecting"));
+    EXPECT_TRUE(printed.has("answer: session resumed, result 0"));
+    EXPECT_TRUE(printed.has("watchdog: sending getUserMapRequest again"));
+    EXPECT_TRUE(printed.has("Town: base arrived, 4 buildings"));
+    EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u);
+}
+
+}  // namespace
