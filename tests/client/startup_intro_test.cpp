@@ -29,7 +29,7 @@ TEST_F(IntroTest, FirstRunShowsAgreementLogsInOnceAndLoadsTown) {
     EXPECT_EQ(store->GetInt("AgreementAccept", 1), 0) << "the acceptance is stored";
     EXPECT_FALSE(shown("Canvas/Agreement"));
 
-    ASSERT_TRUE(stepUntil([&] { return requestCount("loginRequest") == 1; }, 10.0));
+    ASSERT_TRUE(stepUntil([&] { return log.contains("request: loginRequest"); }, 10.0));
     const double loginAt = now();
     ASSERT_TRUE(stepUntil([] { return scene() == "Town"; }, 5.0));
     EXPECT_GE(now() - loginAt, 0.1) << "the town loads 0.1 s after the log-in at the earliest";
@@ -125,9 +125,10 @@ class UnderAttackTest : public ClientFixture {
         server.onRequest("loginRequest", answers);
         server.onRequest("getUserMapRequest", kUserMap);
         startServer();
+        engine::LogCapture log(engine::LogLevel::Info, false);
         startEngine();
         acceptAgreement();
-        ASSERT_TRUE(stepUntil([&] { return requestCount("loginRequest") == 1; }, 10.0));
+        ASSERT_TRUE(stepUntil([&] { return log.contains("request: loginRequest"); }, 10.0));
         loginAt = now();
         ASSERT_TRUE(stepUntil([] { return status() == "Done"; }, 1.0));
     }
@@ -184,6 +185,30 @@ TEST_F(UnderAttackTest, ExpiredCountdownStartsAfreshResumesAndLogsInAgain) {
     EXPECT_TRUE(resumed) << "the second intro resumed the session";
     EXPECT_EQ(KCommManager::instance.load()->KGetUnderAttack(), nullptr)
         << "the under-attack record was consumed";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace startup_test;
+
+class IntroPagesTest : public ClientFixture {};
+
+TEST_F(IntroPagesTest, OnlyHttpsPagesFromTheSettingsAreOpened) {
+    platformConfig.allowedUrls = {"https://korvelin.example/privacy",
+                                  "http://korvelin.example/terms"};
+    startServer();
+    startEngine();
+    StartupSettings::current().privacyPolicyUrl = "https://korvelin.example/privacy";
+    StartupSettings::current().termsOfServiceUrl = "http://korvelin.example/terms";
+    ASSERT_TRUE(stepUntil([] { return shown("Canvas/Agreement"); }, 2.0));
+    ASSERT_TRUE(engine::UITestDriver::PressButton("Canvas/Agreement/ButtonPrivacy"));
+    ASSERT_TRUE(engine::UITestDriver::PressButton("Canvas/Agreement/ButtonTerms"));
+    const auto& opened = engine::platform::Platform::current().application().openedUrls();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), "https://korvelin.example/privacy");
+    EXPECT_TRUE(shown("Canvas/Agreement")) << "opening a page does not accept the terms";
 }
 
 }  // namespace

@@ -31,11 +31,16 @@ class WatchdogTest : public ClientFixture {
         ASSERT_TRUE(KCommManager::instance.load()->initServer());
         ASSERT_TRUE(waitReal([&] { return !server.sent().empty(); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        engine::LogCapture log(engine::LogLevel::Info);
         engine::SceneManager::LoadScene("Town");
         engine->step();
         ASSERT_EQ(scene(), "Town");
-        ASSERT_TRUE(stepUntil([&] { return requestCount("getUserMapRequest") == 1; }, 2.0));
+        // The request is sent on the main thread, so the frame it went out in is known.
+        ASSERT_TRUE(stepUntil([&] { return log.contains("request: getUserMapRequest"); }, 2.0));
+        sentAt = now();
+        ASSERT_TRUE(waitReal([&] { return requestCount("getUserMapRequest") == 1; }));
     }
+    double sentAt = 0.0;
 
     KServerPanel& panel() { return *KServerPanel::instance; }
     SceneTown& town() { return *SceneTown::instance; }
@@ -49,7 +54,7 @@ class WatchdogTest : public ClientFixture {
 
     // Runs until the 10 s without an answer have passed and the indicator shows.
     void waitForIndicator() {
-        runFor(KServerPanel::kAnswerTimeout - 0.3);
+        runFor(sentAt + KServerPanel::kAnswerTimeout - 0.3 - now());
         EXPECT_FALSE(panel().indicatorShown()) << "not before 10 s";
         ASSERT_TRUE(stepUntil([&] { return panel().indicatorShown(); }, 0.5));
     }
@@ -98,6 +103,26 @@ TEST_F(WatchdogTest, RefusedResumeShowsReloginWhichLoadsIntroEvenAtTimeScaleZero
     EXPECT_EQ(scene(), "Town");
     ASSERT_TRUE(stepUntil([] { return scene() == "Intro"; }, 0.3));
     ASSERT_TRUE(stepUntil([] { return status() == "Reconnecting..."; }, 1.5));
+}
+
+TEST_F(WatchdogTest, ATestAccountsReloginLandsInTheConnectSceneWhichWaits) {
+    server.onRequest("getUserMapRequest",
+                     {testsupport::Reply::failing(testsupport::Fault::Silent)});
+    testsupport::SessionScript session;
+    session.resumeResult = 2;
+    server.setSession(session);
+    KPlayerData::isTestUser = true;
+    KPlayerData::setMail("tester@qa.korvelin.test");
+    KPlayerData::setPassword("Pw7#kq2Z");
+    enterTown();
+    waitForIndicator();
+    ASSERT_TRUE(waitReal([&] { return panel().reloginShown(); }));
+    const int connections = server.connectionCount();
+    ASSERT_TRUE(engine::UITestDriver::PressButton(kReloginButton));
+    ASSERT_TRUE(stepUntil([] { return scene() == "Connect"; }, 1.2));
+    runFor(2.0);
+    EXPECT_EQ(server.connectionCount(), connections)
+        << "with a password set the connect scene does not connect by itself";
 }
 
 TEST_F(WatchdogTest, UnansweredResumeEndsInTheReloginPanel) {
@@ -176,6 +201,7 @@ TEST_F(WatchdogTest, ARequestThatChangesStateIsNotRepeatedAfterTheResume) {
     enterTown();
     ASSERT_TRUE(stepUntil([&] { return town().userDataCount() == 1; }, 1.0));
     KCommManager::instance.load()->startConstruction(3, "", false, {4, 5}, 0, "");
+    sentAt = now();
     ASSERT_TRUE(stepUntil([&] { return panel().overlayShown(); }, 0.2));
     waitForIndicator();
     ASSERT_TRUE(waitReal([&] { return resumed() && !panel().overlayShown(); }));
