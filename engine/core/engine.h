@@ -202,6 +202,8 @@ class Engine {
     void stopRoutinesOf(Component& c);
     void arm(detail::RoutineState& s, wait::Request& request);
     void runRoutines(wait::Kind kind);
+    template <wait::Kind Point>
+    void runRoutinesAt();
     void reapRoutines();
 
     // scenes

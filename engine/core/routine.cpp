@@ -227,10 +227,28 @@ void Engine::arm(detail::RoutineState& s, wait::Request& request) {
 
 // kind selects the wait point: FixedStep, Frame (seconds, realtime, frame, until) or EndOfFrame.
 void Engine::runRoutines(wait::Kind point) {
+    switch (point) {
+        case wait::Kind::FixedStep:
+            runRoutinesAt<wait::Kind::FixedStep>();
+            break;
+        case wait::Kind::EndOfFrame:
+            runRoutinesAt<wait::Kind::EndOfFrame>();
+            break;
+        default:
+            runRoutinesAt<wait::Kind::Frame>();
+            break;
+    }
+}
+
+template <wait::Kind Point>
+void Engine::runRoutinesAt() {
+    constexpr bool kFramePoint = Point == wait::Kind::Frame;
     auto& list = world_->routines;
-    std::size_t* armed = point == wait::Kind::FixedStep    ? &world_->armedFixed
-                         : point == wait::Kind::EndOfFrame ? &world_->armedEndOfFrame
-                                                           : nullptr;
+    std::size_t* armed = nullptr;
+    if constexpr (Point == wait::Kind::FixedStep)
+        armed = &world_->armedFixed;
+    else if constexpr (Point == wait::Kind::EndOfFrame)
+        armed = &world_->armedEndOfFrame;
     if (armed) {
         if (*armed == 0)
             return;
@@ -238,43 +256,41 @@ void Engine::runRoutines(wait::Kind point) {
     }
     const std::uint64_t phaseSerial = world_->serial;
     const std::uint64_t frame = time_.frameCount;
-    const double realtime = realtimeSinceStartup();
+    const double realtime = kFramePoint ? realtimeSinceStartup() : 0.0;
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         detail::RoutineState* s = list[i].get();
-        // States and frames lie apart; fetch them a few routines ahead.
-        if (i + 16 < n)
-            __builtin_prefetch(list[i + 16].get());
         if (i + 8 < n)
-            if (void* frame = list[i + 8]->handle.address())
-                __builtin_prefetch(frame);
-        if (s->running > 0 || s->done())
-            continue;
-        if (s->kind == wait::Kind::Frame) {  // the common case first
-            if (point == wait::Kind::Frame && s->requestFrame < frame)
-                resume(*s);
+            __builtin_prefetch(list[i + 8].get());
+        if (s->kind == wait::Kind::Frame) {  // the common case first, resumed in place
+            if (kFramePoint && s->requestFrame < frame && s->running == 0 && !s->done() &&
+                s->handle) {
+                s->kind = wait::Kind::None;
+                s->running = 1;
+                s->handle.resume();
+                s->running = 0;
+                if (s->handle.done() && !s->done()) [[unlikely]]
+                    finishRoutine(*s);
+            }
             continue;
         }
+        if (s->running > 0 || s->done())
+            continue;
         bool ready = false;
         switch (s->kind) {
             case wait::Kind::FixedStep:
-                ready = point == wait::Kind::FixedStep && s->requestSerial <= phaseSerial;
+                ready = Point == wait::Kind::FixedStep && s->requestSerial <= phaseSerial;
                 break;
             case wait::Kind::EndOfFrame:
-                ready = point == wait::Kind::EndOfFrame && s->requestSerial <= phaseSerial;
-                break;
-            case wait::Kind::Frame:
-                ready = point == wait::Kind::Frame && s->requestFrame < frame;
+                ready = Point == wait::Kind::EndOfFrame && s->requestSerial <= phaseSerial;
                 break;
             case wait::Kind::Seconds:
-                ready = point == wait::Kind::Frame && s->requestFrame < frame &&
-                        time_.time + kEpsilon >= s->due;
+                ready = kFramePoint && s->requestFrame < frame && time_.time + kEpsilon >= s->due;
                 break;
             case wait::Kind::Realtime:
-                ready = point == wait::Kind::Frame && s->requestFrame < frame &&
-                        realtime + kEpsilon >= s->due;
+                ready = kFramePoint && s->requestFrame < frame && realtime + kEpsilon >= s->due;
                 break;
             case wait::Kind::Until:
-                if (point == wait::Kind::Frame && s->requestFrame < frame) {
+                if (kFramePoint && s->requestFrame < frame) {
                     try {
                         ready = !s->predicate || s->predicate();
                     } catch (const std::exception& e) {
@@ -290,7 +306,7 @@ void Engine::runRoutines(wait::Kind point) {
         // stays valid even if the list grows meanwhile.
         if (ready)
             resume(*s);
-        else if (armed && s->kind == point && !s->done())
+        else if (armed && s->kind == Point && !s->done())
             ++*armed;
     }
     if (world_->routinesToReap)
