@@ -7,6 +7,7 @@
 #include "client/town/scene_town.h"
 #include "client/watchdog/comm_manager_template.h"
 #include "client/watchdog/kfade_image.h"
+#include "client/watchdog/reconnect_scene.h"
 #include "client/watchdog/request_replay.h"
 #include "net/requests/request_message_types.h"
 #include "tests/client/startup_fixture.h"
@@ -287,6 +288,25 @@ TEST_F(WatchdogHandoffTest, TheWatchdogOfTheNextSceneTakesThePlace) {
     EXPECT_FALSE(panel().overlayShown());
     EXPECT_EQ(KComm::KEventRemoveServerLoading.subscriberCount(), 1u)
         << "the old watchdog's handlers went with it";
+}
+
+class ReconnectSceneTest : public ClientFixture {};
+
+TEST_F(ReconnectSceneTest, ConnectShowsConnectedAndDisconnectCloses) {
+    startServer();
+    startEngine(nullptr);
+    engine::GameObject* label = engine::GameObject::Create("State");
+    auto* text = label->AddComponent<engine::Text>();
+    auto* dev = engine::GameObject::Create("ReconnectScene")->AddComponent<ReconnectScene>();
+    dev->txt_state = text;
+    dev->ConnectPressed();
+    ASSERT_NE(KCommManager::instance.load(), nullptr);
+    ASSERT_TRUE(waitReal([&] { return text->text() == "Connected"; }));
+    EXPECT_EQ(server.requests("loginRequest").size(), 0u) << "it only opens a session";
+    dev->DisconnectPressed();
+    EXPECT_EQ(text->text(), "Disconnected");
+    EXPECT_EQ(KCommManager::instance.load(), nullptr);
+    EXPECT_TRUE(waitReal([&] { return !server.clientConnected(); }));
 }
 
 TEST(RequestReplay, OnlyReadsAreRepeated) {

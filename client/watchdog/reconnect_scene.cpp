@@ -1,0 +1,45 @@
+#include "client/watchdog/reconnect_scene.h"
+
+#include "client/comm/kcomm.h"
+#include "client/comm/kcomm_manager.h"
+#include "client/watchdog/comm_manager_template.h"
+#include "engine/ui/graphic.h"
+
+void ReconnectScene::Handoff::Connected() {
+    connected = true;
+}
+
+void ReconnectScene::ConnectPressed() {
+    if (!KCommManager::instance.load())
+        CreateCommManager(go_commManagerPrefab);
+    KCommManager* manager = KCommManager::instance.load();
+    if (!manager)
+        return;
+    if (!subscribed_) {
+        subscribed_ = true;
+        KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
+    }
+    manager->initServer();
+}
+
+void ReconnectScene::DisconnectPressed() {
+    if (subscribed_) {
+        KComm::KEventConnected.unsubscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
+        subscribed_ = false;
+    }
+    if (KCommManager* manager = KCommManager::instance.load())
+        manager->closeConnection();
+    if (txt_state)
+        txt_state->setText("Disconnected");
+}
+
+void ReconnectScene::Update() {
+    if (handoff->connected.exchange(false) && txt_state)
+        txt_state->setText("Connected");
+}
+
+void ReconnectScene::OnDestroy() {
+    if (subscribed_)
+        KComm::KEventConnected.unsubscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
+    subscribed_ = false;
+}
