@@ -107,10 +107,7 @@ TEST_F(Dispatch, LogInAnswersByResultWithAndWithoutSubscribers) {
         Subscription<KComm::KNewVersionAvailable> nv(KComm::KEventNewVersion,
                                                      [newVersion] { newVersion->hit(); });
         server.onRequest("loginRequest", row.answer);
-        const std::size_t from = server.frameCount();
-        comm->loginToServer(nullptr);
-        ASSERT_TRUE(server.waitForRequest("loginRequest", kWait, from));
-        settle();
+        requestAndSettle([&] { comm->loginToServer(nullptr); }, "loginResponse");
         EXPECT_EQ(finished->count.load(), row.loginFinished);
         EXPECT_EQ(newVersion->count.load(), row.newVersion);
         EXPECT_EQ(KPlayerData::getNick(), row.stored ? "Kor" : "");
@@ -181,6 +178,7 @@ TEST_F(Dispatch, ConstructionAndTrainingAnswersRaiseTheirEventWithItsPayload) {
         const char* name;
         std::function<void(KComm&)> request;
         std::string requestKey;
+        std::string answerKey;
         std::string answer;
         std::optional<Started> started;
         std::optional<Missing> missing;
@@ -189,44 +187,44 @@ TEST_F(Dispatch, ConstructionAndTrainingAnswersRaiseTheirEventWithItsPayload) {
         R"("required":{"resources":[{"type":1,"value":500},{"type":2,"value":300}],"gem":40})";
     const std::vector<Row> rows = {
         {"construction 0", [](KComm& c) { c.startConstruction(7, "", false, 9, 5, 0, ""); },
-         "startConstructionRequest",
+         "startConstructionRequest", "startConstructionResponse",
          R"({"startConstructionResponse":{"result":0,"type":0,"uniqueId":"b-9","echo":"",)"
          R"("construction":{"startTime":1000,"endTime":1060}}})",
          Started{60, "b-9", 0, 0, ""}, std::nullopt},
         {"construction 0 ending before it starts gives a negative time",
          [](KComm& c) { c.startConstruction(0, "b-2", false, 0, 0, 1, "lab"); },
-         "startConstructionRequest",
+         "startConstructionRequest", "startConstructionResponse",
          R"({"startConstructionResponse":{"result":0,"type":1,"uniqueId":"u-2","echo":"lab",)"
          R"("construction":{"startTime":1060,"endTime":1000}}})",
          Started{-60, "u-2", 0, 1, "lab"}, std::nullopt},
         {"construction 1: the missing resources in order",
          [](KComm& c) { c.startConstruction(7, "", false, 9, 5, 0, ""); },
-         "startConstructionRequest",
+         "startConstructionRequest", "startConstructionResponse",
          R"({"startConstructionResponse":{"result":1,"type":0,"uniqueId":"","echo":"e",)" +
              required + "}}",
          std::nullopt, Missing{{{1, 500}, {2, 300}}, 1, 40, "", 0, "e"}},
         {"construction 2: gems missing, an empty list",
          [](KComm& c) { c.startConstruction(7, "", true, 9, 5, 0, ""); },
-         "startConstructionRequest",
+         "startConstructionRequest", "startConstructionResponse",
          R"({"startConstructionResponse":{"result":2,"type":0,"uniqueId":"b-1",)" + required + "}}",
          std::nullopt, Missing{{}, 2, 40, "b-1", 0, ""}},
         {"construction 3: neither",
          [](KComm& c) { c.startConstruction(7, "", false, 9, 5, 0, ""); },
-         "startConstructionRequest",
+         "startConstructionRequest", "startConstructionResponse",
          R"({"startConstructionResponse":{"result":3,"errorMessage":"no"}})", std::nullopt,
          std::nullopt},
         {"training 0", [](KComm& c) { c.startTraining(4, "ship-1", false); },
-         "startTrainingRequest",
+         "startTrainingRequest", "startTrainingResponse",
          R"({"startTrainingResponse":{"result":0,"shipUniqueId":"ship-1","armyId":4,)"
          R"("armyUniqueId":"army-4","training":{"startTime":50,"endTime":170}}})",
          Started{120, "army-4", 4, 3, "ship-1"}, std::nullopt},
         {"training 7: resources", [](KComm& c) { c.startTraining(4, "ship-1", false); },
-         "startTrainingRequest",
+         "startTrainingRequest", "startTrainingResponse",
          R"({"startTrainingResponse":{"result":7,"shipUniqueId":"ship-1","armyUniqueId":"a",)" +
              required + "}}",
          std::nullopt, Missing{{{1, 500}, {2, 300}}, 7, 40, "a", 3, "ship-1"}},
         {"training 6: gems", [](KComm& c) { c.startTraining(4, "ship-1", true); },
-         "startTrainingRequest",
+         "startTrainingRequest", "startTrainingResponse",
          R"({"startTrainingResponse":{"result":6,"shipUniqueId":"ship-1","armyUniqueId":"a",)" +
              required + "}}",
          std::nullopt, Missing{{}, 6, 40, "a", 3, "ship-1"}},
@@ -249,9 +247,8 @@ TEST_F(Dispatch, ConstructionAndTrainingAnswersRaiseTheirEventWithItsPayload) {
             });
         server.onRequest(row.requestKey, row.answer);
         const std::size_t from = server.frameCount();
-        row.request(*comm);
-        ASSERT_TRUE(server.waitForRequest(row.requestKey, kWait, from));
-        settle();
+        requestAndSettle([&] { row.request(*comm); }, row.answerKey);
+        EXPECT_TRUE(server.waitForRequest(row.requestKey, kWait, from));
         ASSERT_EQ(started.count(), row.started ? 1 : 0);
         ASSERT_EQ(missing.count(), row.missing ? 1 : 0);
         if (row.started) {

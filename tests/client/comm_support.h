@@ -111,8 +111,26 @@ class CommEndToEnd : public ::testing::Test {
         const auto handler = KComm::KUnderAttackFinishedNotify::bind<&Counter::hit>(marker);
         KComm::KEventUnderAttackFinished.subscribe(handler);
         ASSERT_TRUE(server.sendJson(R"({"attackFinishedNotify":{}})"));
-        ASSERT_TRUE(waitUntil([&] { return marker->count.load() == 1; }));
+        // At least once: a notification of the same kind pushed just before may count too.
+        ASSERT_TRUE(waitUntil([&] { return marker->count.load() >= 1; }));
         KComm::KEventUnderAttackFinished.unsubscribe(handler);
+    }
+
+    // How many frames with this root key the server has sent so far.
+    std::size_t sentCount(const std::string& rootKey) const {
+        std::size_t n = 0;
+        for (const auto& frame : server.sent())
+            n += frame.rootKey == rootKey ? 1 : 0;
+        return n;
+    }
+    // Makes a request, waits until the server has written its scripted answer (so the marker
+    // cannot overtake it) and then until the dispatcher has handled it.
+    template <class F>
+    void requestAndSettle(F send, const std::string& answerKey) {
+        const std::size_t before = sentCount(answerKey);
+        send();
+        ASSERT_TRUE(waitUntil([&] { return sentCount(answerKey) > before; })) << answerKey;
+        settle();
     }
 
     std::string waitForRequestJson(const std::string& rootKey, std::size_t from = 0) {
