@@ -6,9 +6,9 @@
 #include "client/comm/kcomm_manager.h"
 #include "client/player/be_setting.h"
 #include "client/player/kplayer_data.h"
+#include "client/scene/loading_manager.h"
 #include "client/services/sec_to_string.h"
 #include "client/startup/dialog_attack.h"
-#include "client/startup/scene_switch.h"
 #include "client/startup/startup_settings.h"
 #include "client/watchdog/comm_manager_template.h"
 #include "engine/audio/audio_source.h"
@@ -505,7 +505,8 @@ void SceneIntro::Update() {
             fAge += engine::Time::deltaTime();
         } else {
             handoff->canLoadScene = false;
-            LoadSceneBehindPanel(parent_go.get(), "Town");
+            engine::Log::info("Intro: loading Town");
+            LoadingManager::LoadScene(parent_go.get(), "Town");
         }
     }
 }
