@@ -222,12 +222,24 @@ void Engine::step(double frameSeconds) {
 }
 
 void Engine::runSystems(FramePoint point) {
+    // Systems are called in place, without a copy per frame; one removed meanwhile (itself
+    // included) stays alive until no system runs, and is skipped from then on.
+    struct Running {
+        Engine& e;
+        explicit Running(Engine& engine) : e(engine) { ++e.systemsRunning_; }
+        ~Running() {
+            if (--e.systemsRunning_ == 0 && e.systemsRemoved_) {
+                std::erase_if(e.systems_, [](const System& s) { return s.removed; });
+                e.systemsRemoved_ = false;
+            }
+        }
+    } running(*this);
     for (std::size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].point != point)
+        System& system = systems_[i];
+        if (system.point != point || system.removed)
             continue;
-        auto fn = systems_[i].fn;  // a system may remove itself
         try {
-            fn();
+            system.fn();
         } catch (const std::exception& e) {
             Log::error(std::string("Engine system failed: ") + e.what());
         }
@@ -241,7 +253,15 @@ int Engine::addSystem(FramePoint point, std::function<void()> system) {
 }
 
 void Engine::removeSystem(int id) {
-    std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+    if (systemsRunning_ == 0) {
+        std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+        return;
+    }
+    for (System& s : systems_)
+        if (s.id == id) {
+            s.removed = true;
+            systemsRemoved_ = true;
+        }
 }
 
 void Engine::logFailure(Component& c, const char* what, const char* error) {

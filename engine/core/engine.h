@@ -28,6 +28,7 @@
 #include <any>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -227,8 +228,12 @@ class Engine {
         int id;
         FramePoint point;
         std::function<void()> fn;
+        bool removed = false;  // removed while systems ran; erased once none runs
     };
-    std::vector<System> systems_;
+    // A deque: a system added while another runs leaves the running one in place.
+    std::deque<System> systems_;
+    int systemsRunning_ = 0;
+    bool systemsRemoved_ = false;
     int nextSystemId_ = 1;
     void runSystems(FramePoint point);
 

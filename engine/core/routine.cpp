@@ -117,7 +117,9 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, bool neste
     s->handle.promise().state = s.get();
     world_->routines.push_back(s);
     auto& mine = owner.routines_;
-    if (mine.size() > 16)
+    // Ended routines are dropped from the list whenever it reaches a power of two (from 16):
+    // a component starting many routines does not rescan the whole list on every start.
+    if (mine.size() >= 16 && (mine.size() & (mine.size() - 1)) == 0)
         std::erase_if(mine, [](const auto& w) { return w.expired(); });
     mine.push_back(s);
     if (out)
