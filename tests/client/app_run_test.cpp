@@ -64,7 +64,7 @@ class AppRunTest : public ::testing::Test {
         });
         const int frames = static_cast<int>(limitSeconds * options.fps);
         for (int i = 0; i < frames && runner.frame(); ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(runner.finished()) << printed.all();
         return runner.exitCode();
     }

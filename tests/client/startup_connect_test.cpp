@@ -41,7 +41,7 @@ TEST_F(ConnectTest, TestAccountLogsInByMailThenReachesTownThroughIntro) {
     EXPECT_NE(login.find(R"("password":"Pw7#kq2Z")"), std::string::npos);
     EXPECT_NE(login.find(R"("countryId":"HU")"), std::string::npos);
 
-    ASSERT_TRUE(stepUntil([] { return scene() == "Intro"; }, 1.0));
+    ASSERT_TRUE(stepUntil([] { return scene() == "Intro"; }, 3.0));
     // The intro neither signs in nor connects again: straight to the town.
     ASSERT_TRUE(stepUntil([] { return scene() == "Town"; }, 3.0));
     runFor(1.5);

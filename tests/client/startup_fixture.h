@@ -116,7 +116,7 @@ class ClientFixture : public ::testing::Test {
             if (now() >= end)
                 return false;
             engine->step();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

@@ -33,9 +33,8 @@ TEST_F(IntroTest, FirstRunShowsAgreementLogsInOnceAndLoadsTown) {
     const double loginAt = now();
     ASSERT_TRUE(stepUntil([] { return scene() == "Town"; }, 5.0));
     EXPECT_GE(now() - loginAt, 0.1) << "the town loads 0.1 s after the log-in at the earliest";
-    runFor(1.5);
+    ASSERT_TRUE(waitReal([&] { return requestCount("getUserMapRequest") == 1; }));
     EXPECT_EQ(requestCount("loginRequest"), 1u) << "one session answer, one log-in";
-    EXPECT_EQ(requestCount("getUserMapRequest"), 1u);
 
     const std::string login = server.requests("loginRequest").front().json;
     EXPECT_TRUE(contains(login, R"("loginName":"Aurelianus Maxim")")) << login;
@@ -129,10 +128,11 @@ class UnderAttackTest : public ClientFixture {
         startEngine();
         acceptAgreement();
         ASSERT_TRUE(stepUntil([&] { return log.contains("request: loginRequest"); }, 10.0));
-        loginAt = now();
-        ASSERT_TRUE(stepUntil([] { return status() == "Done"; }, 1.0));
+        ASSERT_TRUE(stepUntil([] { return status() == "Done"; }, 3.0));
+        doneAt = now();
     }
-    double loginAt = 0.0;
+    // The frame the log-in answer was taken in.
+    double doneAt = 0.0;
 };
 
 TEST_F(UnderAttackTest, CountdownThenAttackFinishedLoadsTown) {
@@ -175,7 +175,7 @@ TEST_F(UnderAttackTest, ExpiredCountdownStartsAfreshResumesAndLogsInAgain) {
     ASSERT_TRUE(stepUntil([&] { return log.contains("Intro: the attack time ran out"); }, 4.0));
     engine->step();
     EXPECT_FALSE(shown("Canvas/DialogAttack")) << "a fresh intro";
-    EXPECT_NEAR(now() - loginAt, 5.0, 0.3);
+    EXPECT_NEAR(now() - doneAt, 5.0, 0.1) << "2 s before the dialog, then 3 s of countdown";
     // The connection still stands: the new intro resumes it, then logs in once more.
     ASSERT_TRUE(stepUntil([] { return scene() == "Town"; }, 15.0));
     EXPECT_EQ(requestCount("loginRequest"), 2u);

@@ -147,10 +147,15 @@ TEST_F(WatchdogTest, FailedSendShowsTheReloginPanel) {
     enterTown();
     ASSERT_TRUE(stepUntil([&] { return town().userDataCount() == 1; }, 1.0));
     server.resetClient();
-    // Give the receive thread time to see the reset.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    KCommManager::instance.load()->getShopCategoies();
-    ASSERT_TRUE(stepUntil([&] { return panel().reloginShown(); }, 0.5));
+    // The first write after the reset may still leave; a later one fails.
+    for (int i = 0; i < 200 && !panel().reloginShown(); ++i) {
+        if (KCommManager* manager = KCommManager::instance.load())
+            manager->getShopCategoies();
+        engine->step();
+        engine->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(panel().reloginShown());
     EXPECT_EQ(panel().connectionState(), State::eCS_RELOGIN);
 }
 
