@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "net/messages/json_reader.h"
+#include "net/messages/town/user_map_response.h"
 #include "net/protocol/base_protocol.h"
 #include "net/protocol/kgame_comm_server.h"
 #include "net/protocol/received_message_log.h"
@@ -115,7 +117,7 @@ void runReceivePath(benchmark::State& state, bool logLine) {
         engine::Log::removeSink(sink);
     }
     SetReceivedMessageLogEnabled(false);
-    if (delivered != state.iterations()) {
+    if (static_cast<benchmark::IterationCount>(delivered) != state.iterations()) {
         state.SkipWithError("a frame was not delivered");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
@@ -159,6 +161,24 @@ void InflateAndParse(benchmark::State& state) {
     inflateEnd(&zs);
     if (!ok) {
         state.SkipWithError("inflate failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+}
+
+// Apart, for the profile: the message's own reading from a document parsed once (the document
+// stays in cache, unlike on the receive path, where it was just made from the inflated body).
+void ReadFields(benchmark::State& state) {
+    const std::string& json = payload(static_cast<std::size_t>(state.range(0)));
+    JsonDocument document;
+    if (!document.parse(json)) {
+        state.SkipWithError("payload is no JSON");
+        return;
+    }
+    const JsonValue root = document.root();
+    for (auto _ : state) {
+        const JsonValue body = root.child("getUserMapResponse");
+        const protocol::messages::generic::getusermap::KGetUserMapResponse message(body);
+        benchmark::DoNotOptimize(&message);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
@@ -258,6 +278,7 @@ void endToEnd() {
 BENCHMARK(ReceivePath)->Arg(200)->Arg(4096)->Arg(48 * 1024);
 BENCHMARK(InflateAndParse)->Arg(200)->Arg(4096)->Arg(48 * 1024);
 BENCHMARK(ReceivePathWithLine)->Arg(200)->Arg(4096)->Arg(48 * 1024);
+BENCHMARK(ReadFields)->Arg(200)->Arg(4096)->Arg(48 * 1024);
 
 int main(int argc, char** argv) {
     engine::Log::setConsoleEnabled(false);

@@ -279,58 +279,61 @@ bool sameText(const char* a, const char* b, std::size_t length) {
     return true;
 }
 
-bool keyIs(const simdjson::dom::object::iterator& it, std::string_view key) {
+[[gnu::always_inline]] inline bool keyIs(const simdjson::dom::object::iterator& it,
+                                         std::string_view key) {
     return it.key_length() == key.size() && sameText(it.key_c_str(), key.data(), key.size());
 }
 
 }  // namespace
 
 bool JsonValue::find(std::string_view key, simdjson::dom::element& value) const {
-    if (!hinted_) {
+    if (!lookup_) {
         simdjson::dom::object object;
         if (!present_ || element_.get_object().get(object) != simdjson::SUCCESS) {
             return false;
         }
-        begin_ = object.begin();
-        end_ = object.end();
-        hint_ = begin_;
-        classified_ = begin_;
-        hinted_ = true;
+        const auto first = object.begin();
+        const auto last = object.end();
+        lookup_.emplace(KeyLookup{first, last, first, first, 0});
     }
-    // Read in the server's order: the key is where the last one was found, plus one.
-    if (hint_ != end_ && keyIs(hint_, key)) {
-        if (classified_ == hint_) {
-            keyClasses_ |= keyClass(key.data(), key.size());
-            ++classified_;
+    KeyLookup& at = *lookup_;
+    // Read in the server's order: the key follows the one found last.
+    if (at.hint != at.end && keyIs(at.hint, key)) {
+        if (at.classified == at.hint) {
+            at.keyClasses |= keyClass(key.data(), key.size());
+            ++at.classified;
         }
-        value = hint_.value();
-        ++hint_;
+        value = at.hint.value();
+        ++at.hint;
         return true;
     }
-    for (; classified_ != end_; ++classified_) {
-        keyClasses_ |= keyClass(classified_.key_c_str(), classified_.key_length());
+    for (; at.classified != at.end; ++at.classified) {
+        at.keyClasses |= keyClass(at.classified.key_c_str(), at.classified.key_length());
     }
-    if ((keyClasses_ & keyClass(key.data(), key.size())) == 0) {
+    if ((at.keyClasses & keyClass(key.data(), key.size())) == 0) {
         return false;
     }
-    const auto start = hint_;
-    for (auto it = start; it != end_; ++it) {
+    // Once round the object, from the hint on.
+    auto it = at.hint;
+    for (bool wrapped = false;;) {
+        if (it == at.end) {
+            if (wrapped) {
+                return false;
+            }
+            wrapped = true;
+            it = at.begin;
+        }
+        if (wrapped && it == at.hint) {
+            return false;
+        }
         if (keyIs(it, key)) {
-            hint_ = it;
-            ++hint_;
             value = it.value();
+            ++it;
+            at.hint = it;
             return true;
         }
+        ++it;
     }
-    for (auto it = begin_; it != start; ++it) {
-        if (keyIs(it, key)) {
-            hint_ = it;
-            ++hint_;
-            value = it.value();
-            return true;
-        }
-    }
-    return false;
 }
 
 JsonValue JsonValue::child(std::string_view key) const {
@@ -364,21 +367,25 @@ std::int32_t JsonValue::intOf(const simdjson::dom::element& value) {
     }
 }
 
-std::optional<double> JsonValue::number() const {
-    if (!present_) {
-        return std::nullopt;
-    }
-    switch (element_.type()) {
+bool JsonValue::numberOf(const simdjson::dom::element& value, double& number) {
+    switch (value.type()) {
         case simdjson::dom::element_type::INT64:
-            return static_cast<double>(element_.get_int64().value_unsafe());
+            number = static_cast<double>(value.get_int64().value_unsafe());
+            return true;
         case simdjson::dom::element_type::UINT64:
-            return static_cast<double>(element_.get_uint64().value_unsafe());
+            number = static_cast<double>(value.get_uint64().value_unsafe());
+            return true;
         case simdjson::dom::element_type::DOUBLE:
-            return element_.get_double().value_unsafe();
-        case simdjson::dom::element_type::STRING:
-            return lenient::parseDecimal(element_.get_string().value_unsafe());
+            number = value.get_double().value_unsafe();
+            return true;
+        case simdjson::dom::element_type::STRING: {
+            const std::optional<double> parsed =
+                lenient::parseDecimal(value.get_string().value_unsafe());
+            number = parsed.value_or(0.0);
+            return parsed.has_value();
+        }
         default:
-            return std::nullopt;
+            return false;
     }
 }
 
@@ -391,7 +398,10 @@ float JsonValue::asFloat() const {
 }
 
 double JsonValue::asDouble() const {
-    const double value = number().value_or(0.0);
+    double value = 0.0;
+    if (!present_ || !numberOf(element_, value)) {
+        value = 0.0;
+    }
     if (std::isnan(value)) {
         return 0.0;
     }

@@ -145,25 +145,32 @@ class JsonValue {
     const simdjson::dom::element& element() const { return element_; }
 
   private:
-    std::optional<double> number() const;
     // The value under key (possibly the JSON null); false when this is no object or lacks it.
     bool find(std::string_view key, simdjson::dom::element& value) const;
     // readInt's rule on one element (a JSON null gives 0).
     static std::int32_t intOf(const simdjson::dom::element& value);
+    // The element as a number (a string holding one included); false when it is none.
+    static bool numberOf(const simdjson::dom::element& value, double& number);
+
+    // Where the last key lookup of an object left off: fields are mostly read in the order the
+    // server writes them, so the next key is usually found at once. Made at the first lookup.
+    struct KeyLookup {
+        simdjson::dom::object::iterator begin;
+        simdjson::dom::object::iterator end;
+        simdjson::dom::object::iterator hint;
+        // The keys from begin up to here have their class in keyClasses: keys found in order
+        // add theirs on the way, the first key not found where expected adds the rest.
+        simdjson::dom::object::iterator classified;
+        // One bit per (length, first and last letter) class of the object's keys: most absent
+        // keys are known to be absent without a scan.
+        std::uint64_t keyClasses = 0;
+    };
+
     simdjson::dom::element element_;
     bool present_ = false;
-    // Where the last key lookup of this object left off: fields are mostly read in the order
-    // the server writes them, so the next key is usually found at once.
-    mutable simdjson::dom::object::iterator hint_{};
-    mutable simdjson::dom::object::iterator begin_{};
-    mutable simdjson::dom::object::iterator end_{};
-    // The keys from begin_ up to here have their class in keyClasses_: keys found in order add
-    // theirs on the way, the first key not found where expected adds the rest.
-    mutable simdjson::dom::object::iterator classified_{};
-    mutable bool hinted_ = false;
-    // One bit per (length, first and last letter) class of the object's keys: most absent keys
-    // are known to be absent without a scan.
-    mutable std::uint64_t keyClasses_ = 0;
+    // Empty until the first lookup, so values that are never searched (list elements read
+    // whole, absent values) cost nothing to make.
+    mutable std::optional<KeyLookup> lookup_;
 };
 
 // Owns one parser and the last parsed text; the receive thread keeps one per connection.
