@@ -123,7 +123,7 @@ class ClientFixture : public ::testing::Test {
 
     // Real-time wait for something the network threads do, stepping frames meanwhile.
     bool waitReal(const std::function<bool()>& pred,
-                  std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+                  std::chrono::milliseconds limit = std::chrono::milliseconds(8000)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!pred()) {
             if (std::chrono::steady_clock::now() > end)

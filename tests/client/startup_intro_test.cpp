@@ -43,6 +43,12 @@ TEST_F(IntroTest, FirstRunShowsAgreementLogsInOnceAndLoadsTown) {
     EXPECT_TRUE(log.contains("SERVER IS OK, LOGIN ID: ****1977"));
     EXPECT_FALSE(log.contains("acct-20481977")) << "the identity is masked in the log";
     EXPECT_EQ(KPlayerData::getNick(), "Aurel");
+    // The intro took its handlers with it; the town's watchdog has its own.
+    EXPECT_EQ(KComm::KEventConnected.subscriberCount(), 0u);
+    EXPECT_EQ(KComm::KEventLoginFinished.subscriberCount(), 0u);
+    EXPECT_EQ(KComm::KEventNewVersion.subscriberCount(), 0u);
+    EXPECT_EQ(KComm::KEventReconnectDone.subscriberCount(), 1u);
+    EXPECT_EQ(KComm::KEventReconnectFailed.subscriberCount(), 1u);
 
     // The agreement is never shown again once accepted.
     engine::SceneManager::LoadScene("Intro");
