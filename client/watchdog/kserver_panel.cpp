@@ -148,6 +148,8 @@ void KServerPanel::OnDestroy() {
 }
 
 void KServerPanel::AddEvents() {
+    // Never twice: a manager destroyed without closing leaves the events as they were.
+    RemoveEvents();
     KComm::KEventReconnectDone.subscribe(
         KComm::KReconnectDone::bind<&Handoff::onReconnectDone>(handoff_));
     KComm::KEventReconnectFailed.subscribe(
