@@ -16,6 +16,54 @@ constexpr float kBoxSlack = 1e-4f;
 constexpr std::uint32_t kTagLayerOutOfRange = 1u << 5;
 constexpr std::uint32_t kTagTrigger = 1u << 6;
 constexpr std::uint32_t kTagPlainSphere = 1u << 7;  // a sphere whose grid box is exactly its own
+// A box whose grid box is its own bounds and whose axes are square to each other (its centre is
+// the grid box's centre), and one whose axes also lie along the world's (it fills its grid box).
+constexpr std::uint32_t kTagPlainBox = 1u << 8;
+constexpr std::uint32_t kTagAlignedBox = 1u << 9;
+
+// How far a box's axes may stray from square (or from the world's) and still count as such.
+constexpr float kAxisTolerance = 1e-6f;
+
+bool squareAxes(const glm::mat3& a) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(std::fabs(glm::dot(a[i], a[j]) - (i == j ? 1.0f : 0.0f)) <= 4 * kAxisTolerance))
+                return false;
+    return true;
+}
+
+// Every axis lies along a world axis, each on a different one.
+bool worldAxes(const glm::mat3& a) {
+    int used = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const float v = std::fabs(a[i][j]);
+            if (v >= 1.0f - kAxisTolerance && v <= 1.0f + kAxisTolerance)
+                used |= 1 << (i * 3 + j);
+            else if (!(v <= kAxisTolerance))
+                return false;
+        }
+    // One world axis per box axis, all different.
+    int rows = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int col = (used >> (i * 3)) & 7;
+        if (col != 1 && col != 2 && col != 4)
+            return false;
+        rows |= col;
+    }
+    return rows == 7;
+}
+
+// max(v, 0) without a branch: (v + |v|) / 2 is exact.
+float positive(float v) {
+    return (v + std::fabs(v)) * 0.5f;
+}
+
+bool finiteShape(const Shape& s) {
+    return std::isfinite(s.center.x) && std::isfinite(s.center.y) && std::isfinite(s.center.z) &&
+           std::isfinite(s.radius) && std::isfinite(s.halfExtents.x) &&
+           std::isfinite(s.halfExtents.y) && std::isfinite(s.halfExtents.z);
+}
 }  // namespace
 
 CollisionWorld::CollisionWorld(float cellSize, BroadPhase mode) : grid_(cellSize), mode_(mode) {}
@@ -66,6 +114,7 @@ void CollisionWorld::placeInKeyOrder(ProxyId id) {
         if (byKey_[r] != kNoProxy)
             rankOf_[byKey_[r]] = static_cast<std::uint32_t>(r);
     rankMarks_.resize((byKey_.size() + 63) / 64, 0);
+    found_.resize(byKey_.size() + 1);  // one spare: a miss is written past the last find
 }
 
 void CollisionWorld::leaveKeyOrder(ProxyId id) {
@@ -87,31 +136,37 @@ void CollisionWorld::leaveKeyOrder(ProxyId id) {
     holes_ = 0;
 }
 
-void CollisionWorld::putInKeyOrder(std::vector<std::pair<std::uint32_t, ProxyId>>& found,
-                                   std::vector<ProxyId>& out) const {
-    out.reserve(found.size());
-    if (found.size() <= 24) {
-        // Ranks follow keys and are unique: ordering by the rank alone is enough.
-        std::sort(found.begin(), found.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& entry : found)
-            out.push_back(entry.second);
+void CollisionWorld::putInKeyOrder(std::size_t n, std::vector<ProxyId>& out) const {
+    out.resize(n);
+    if (n == 0)
+        return;
+    if (n <= 24) {
+        // Ranks follow keys and are unique: a few are put in order directly.
+        for (std::size_t i = 1; i < n; ++i) {
+            const std::uint32_t rank = found_[i];
+            std::size_t j = i;
+            for (; j > 0 && found_[j - 1] > rank; --j)
+                found_[j] = found_[j - 1];
+            found_[j] = rank;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = byKey_[found_[i]];
+            rankMarks_[found_[i] / 64] = 0;
+        }
         return;
     }
-    // Many: mark their ranks and read the marks back in order.
-    std::size_t lo = rankMarks_.size(), hi = 0;
-    for (const auto& entry : found) {
-        const std::uint32_t rank = entry.first;
-        rankMarks_[rank / 64] |= std::uint64_t{1} << (rank % 64);
-        lo = std::min<std::size_t>(lo, rank / 64);
-        hi = std::max<std::size_t>(hi, rank / 64);
+    // Many: read the marks back in order.
+    std::uint32_t lo = found_[0], hi = found_[0];
+    for (std::size_t k = 1; k < n; ++k) {
+        lo = std::min(lo, found_[k]);
+        hi = std::max(hi, found_[k]);
     }
-    for (std::size_t word = lo; word <= hi; ++word) {
+    std::size_t i = 0;
+    for (std::size_t word = lo / 64; word <= hi / 64; ++word) {
         std::uint64_t bits = rankMarks_[word];
         rankMarks_[word] = 0;
         while (bits) {
-            const int bit = std::countr_zero(bits);
-            out.push_back(byKey_[word * 64 + static_cast<std::size_t>(bit)]);
+            out[i++] = byKey_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
             bits &= bits - 1;
         }
     }
@@ -180,8 +235,12 @@ std::uint32_t CollisionWorld::tagOf(const Proxy& p) {
         p.layer >= 0 && p.layer <= 31 ? static_cast<std::uint32_t>(p.layer) : kTagLayerOutOfRange;
     if (p.trigger)
         tag |= kTagTrigger;
-    if (p.shape.kind == Shape::Kind::Sphere && p.lastCenter == p.shape.center)
-        tag |= kTagPlainSphere;
+    if (p.lastCenter != p.shape.center || !finiteShape(p.shape))
+        return tag;
+    if (p.shape.kind == Shape::Kind::Sphere)
+        return tag | kTagPlainSphere;
+    if (squareAxes(p.shape.axes))
+        tag |= worldAxes(p.shape.axes) ? kTagPlainBox | kTagAlignedBox : kTagPlainBox;
     return tag;
 }
 
@@ -275,49 +334,66 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
     out.clear();
     if (!(radius >= 0.0f) || !std::isfinite(radius))
         return;
-    const Bounds box(center, glm::vec3(radius * 2.0f));
-    auto& found = keyed_;
-    found.clear();
+    std::size_t count = 0;
     if (mode_ == BroadPhase::BruteForce) {
-        candidates(box, [&](ProxyId id) {
+        for (ProxyId id = 0; id < proxies_.size(); ++id) {
             const Proxy& p = proxies_[id];
             if (passes(p, filter) && shapeOverlapsSphere(p.shape, center, radius))
-                found.emplace_back(rankOf_[id], id);
-        });
-        putInKeyOrder(found, out);
+                noteFound(rankOf_[id], true, count);
+        }
+        putInKeyOrder(count, out);
         return;
     }
-    Bounds grown = box;
-    grown.extents += glm::vec3(kBoxSlack);
-    const auto visit = [&](const UniformGrid::Item& item) {
-        // Layer and trigger from the grid's tag, before anything else is read.
+    // Layer and trigger come from the grid's tag.
+    const std::uint32_t skip = kTagLayerOutOfRange | (filter.hitTriggers ? 0u : kTagTrigger);
+    const std::uint32_t mask = filter.layerMask;
+    // Clear cases are settled from the grid's entry alone, close calls by the exact test. The
+    // margin covers the rounding of boxes and distances at these coordinates (the entry's own
+    // size is added per entry).
+    const float baseMargin =
+        1e-3f + 8e-6f * (std::fabs(center.x) + std::fabs(center.y) + std::fabs(center.z) + radius);
+    const auto visit = [&](const UniformGrid::Item& item, bool repeat) {
         const std::uint32_t tag = item.tag;
-        if ((tag & kTagLayerOutOfRange) || !((filter.layerMask >> (tag & 31u)) & 1u))
+        if (repeat | ((tag & skip) != 0) | (((mask >> (tag & 31u)) & 1u) == 0))
             return;
-        if ((tag & kTagTrigger) && !filter.hitTriggers)
-            return;
-        bool decided = false;
+        const float margin = baseMargin + 8e-6f * item.scale;
+        const glm::vec3 d(std::fabs(item.center.x - center.x), std::fabs(item.center.y - center.y),
+                          std::fabs(item.center.z - center.z));
+        // Which way a case goes is hard to foresee, so the verdicts are reckoned without
+        // branches; only the rare close call takes one. (A NaN leaves the case to the exact
+        // test.)
+        bool out, in;
         if (tag & kTagPlainSphere) {
-            // The box is the sphere's own: its centre and radius come from the box. Clear
-            // cases are settled here, close calls by the exact test.
-            const glm::vec3 c = (item.min + item.max) * 0.5f;
-            const glm::vec3 d = c - center;
+            // The box is the sphere's own: its centre and radius come from the box.
             const float d2 = glm::dot(d, d);
-            const float reach = (item.max.x - item.min.x) * 0.5f + radius;
-            const float margin =
-                1e-3f + 1e-6f * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + reach);
-            if (d2 > (reach + margin) * (reach + margin))
-                return;
-            decided = reach > margin && d2 < (reach - margin) * (reach - margin);
+            const float reach = item.extents.x + radius;
+            out = d2 > (reach + margin) * (reach + margin);
+            in = (reach > margin) & (d2 < (reach - margin) * (reach - margin));
+        } else {
+            // The grid box holds the shape: nothing of it is nearer than the box.
+            const float far = radius + margin;
+            const float near = radius - margin;
+            const glm::vec3 gap(positive(d.x - item.extents.x), positive(d.y - item.extents.y),
+                                positive(d.z - item.extents.z));
+            out = glm::dot(gap, gap) > far * far;
+            // A box's centre is its grid box's; one along the world axes fills its grid box,
+            // so the grid box shrunk by the margin lies inside it.
+            const float fill = (tag & kTagAlignedBox) ? 1.0f : 0.0f;
+            const glm::vec3 inner(positive(d.x - fill * positive(item.extents.x - margin)),
+                                  positive(d.y - fill * positive(item.extents.y - margin)),
+                                  positive(d.z - fill * positive(item.extents.z - margin)));
+            in = ((tag & kTagPlainBox) != 0) & (near > 0.0f) &
+                 (glm::dot(inner, inner) < near * near);
         }
-        if (!decided && !shapeOverlapsSphere(proxies_[item.id].shape, center, radius))
-            return;
-        if (filter.accept && !filter.accept(proxies_[item.id].user))
-            return;
-        found.emplace_back(rankOf_[item.id], item.id);
+        bool take = !out & in;
+        if (!out & !in) [[unlikely]]
+            take = shapeOverlapsSphere(proxies_[item.id].shape, center, radius);
+        if (filter.accept && take)
+            take = filter.accept(proxies_[item.id].user);
+        noteFound(rankOf_[item.id], take, count);
     };
-    grid_.query(grown, visit, radius + kBoxSlack);
-    putInKeyOrder(found, out);
+    grid_.querySphere(center, radius + baseMargin, visit);
+    putInKeyOrder(count, out);
 }
 
 bool CollisionWorld::pairLess(const std::pair<ProxyId, ProxyId>& x,

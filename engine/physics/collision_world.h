@@ -139,12 +139,20 @@ class CollisionWorld {
     std::vector<std::uint64_t> rankKeys_;
     std::size_t holes_ = 0;
     mutable std::vector<std::uint64_t> rankMarks_;  // one bit per rank, all clear between uses
+    // Ranks a query has found: room for every rank, the first `count` in use.
+    mutable std::vector<std::uint32_t> found_;
     void placeInKeyOrder(ProxyId id);
     void leaveKeyOrder(ProxyId id);
-    // Writes the proxies of `found` to out in key order.
-    void putInKeyOrder(std::vector<std::pair<std::uint32_t, ProxyId>>& found,
-                       std::vector<ProxyId>& out) const;
-    mutable std::vector<std::pair<std::uint32_t, ProxyId>> keyed_;  // (rank, proxy)
+    // Notes the rank when `take` (each proxy at most once per query); without a branch, as a
+    // query's verdicts are hard to foresee.
+    void noteFound(std::uint32_t rank, bool take, std::size_t& count) const {
+        rankMarks_[rank / 64] |= std::uint64_t{take} << (rank % 64);
+        found_[count] = rank;
+        count += take;
+    }
+    // Writes the proxies of the first `count` noted ranks to out in key order and clears the
+    // marks.
+    void putInKeyOrder(std::size_t count, std::vector<ProxyId>& out) const;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/uniform_grid.h"
 
+#include <glm/common.hpp>
+
 namespace engine {
 
 namespace {
@@ -14,6 +16,12 @@ bool cellCoordinate(float value, float cellSize, int& out) {
     return true;
 }
 }  // namespace
+
+UniformGrid::Item UniformGrid::itemOf(std::uint32_t id, const Bounds& box, std::uint32_t tag) {
+    const glm::vec3 c = glm::abs(box.center);
+    const glm::vec3 e = glm::abs(box.extents);
+    return Item{id, tag, box.center, box.extents, c.x + c.y + c.z + e.x + e.y + e.z};
+}
 
 UniformGrid::UniformGrid(float cellSize) : cellSize_(std::max(0.01f, cellSize)) {}
 
@@ -32,8 +40,9 @@ void UniformGrid::setCellSize(float size) {
         if (e.place == Place::None)
             continue;
         Bounds b;
-        b.SetMinMax(e.min, e.max);
-        all.push_back({id, b, e.tag});
+        b.center = e.item.center;
+        b.extents = e.item.extents;
+        all.push_back({id, b, e.item.tag});
     }
     cellSize_ = size;
     cells_.clear();
@@ -103,11 +112,11 @@ bool UniformGrid::growToHold(const CellRange& r) {
     return true;
 }
 
-void UniformGrid::addToCells(std::uint32_t id, const Entry& e) {
+void UniformGrid::addToCells(const Entry& e) {
     const bool spread = e.range.x0 != e.range.x1 || e.range.z0 != e.range.z1;
     for (int z = e.range.z0; z <= e.range.z1; ++z)
         for (int x = e.range.x0; x <= e.range.x1; ++x)
-            cell(x, z).push_back(CellItem{Item{id, e.tag, e.min, e.max}, spread});
+            cell(x, z).push_back(CellItem{e.item, spread});
 }
 
 void UniformGrid::refreshInCells(std::uint32_t id, const Entry& e) {
@@ -115,7 +124,7 @@ void UniformGrid::refreshInCells(std::uint32_t id, const Entry& e) {
         for (int x = e.range.x0; x <= e.range.x1; ++x)
             for (CellItem& c : cell(x, z))
                 if (c.item.id == id) {
-                    c.item = Item{id, e.tag, e.min, e.max};
+                    c.item = e.item;
                     break;
                 }
 }
@@ -134,9 +143,7 @@ void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
 }
 
 void UniformGrid::place(std::uint32_t id, Entry& e, const Bounds& box, std::uint32_t tag) {
-    e.min = box.min();
-    e.max = box.max();
-    e.tag = tag;
+    e.item = itemOf(id, box, tag);
     CellRange r;
     bool onCells = rangeOf(box, r);
     if (onCells) {
@@ -147,7 +154,7 @@ void UniformGrid::place(std::uint32_t id, Entry& e, const Bounds& box, std::uint
     if (onCells) {
         e.place = Place::Cells;
         e.range = r;
-        addToCells(id, e);
+        addToCells(e);
     } else {
         e.place = Place::Wide;
         e.wideIndex = static_cast<std::uint32_t>(wide_.size());
@@ -188,9 +195,7 @@ void UniformGrid::update(std::uint32_t id, const Bounds& box, std::uint32_t tag)
         CellRange r;
         if (rangeOf(box, r) && r.x0 == e.range.x0 && r.z0 == e.range.z0 && r.x1 == e.range.x1 &&
             r.z1 == e.range.z1) {
-            e.min = box.min();
-            e.max = box.max();
-            e.tag = tag;
+            e.item = itemOf(id, box, tag);
             refreshInCells(id, e);
             return;  // same cells: only the box changes
         }

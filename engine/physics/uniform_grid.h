@@ -38,11 +38,13 @@ class UniformGrid {
     // Re-lays every entry on cells of the new size (sizes below 0.01 become 0.01).
     void setCellSize(float size);
 
-    // What a cell holds of an entry.
+    // What a cell holds of an entry: its box as centre and half size, and the size of its
+    // numbers (|centre| + |extents| summed over the axes), which bounds their rounding.
     struct Item {
         std::uint32_t id;
         std::uint32_t tag;
-        glm::vec3 min, max;
+        glm::vec3 center, extents;
+        float scale;
     };
 
     // Ids are small integers chosen by the caller (the collision world's proxy slots).
@@ -59,6 +61,14 @@ class UniformGrid {
     // sphere query passes its radius).
     template <class Visit>
     void query(const Bounds& box, Visit&& visit, float circleRadius = -1.0f) const;
+
+    // Calls visit(item, repeat) for each entry that lies in a cell within `reach` of `center`
+    // on the ground plane (wide entries first), once per such cell: repeat is true when the
+    // entry was already handed out by this query and must then be ignored (the visitor folds
+    // that into its own tests instead of the grid branching on it). The visitor does its own
+    // distance test: the grid only narrows the cells down.
+    template <class Visit>
+    void querySphere(const glm::vec3& center, float reach, Visit&& visit) const;
 
     // Walks the cells the ray (unit direction) crosses up to maxDistance, nearest first. Calls
     // visit(id) once per entry whose box the ray's cells hold (wide entries first), and after
@@ -82,17 +92,18 @@ class UniformGrid {
     struct Entry {
         Place place = Place::None;
         CellRange range;
-        glm::vec3 min{0.0f}, max{0.0f};
-        std::uint32_t tag = 0;
+        Item item{};  // its box and tag as the cells hold them
+
         std::uint32_t wideIndex = 0;
     };
 
+    static Item itemOf(std::uint32_t id, const Bounds& box, std::uint32_t tag);
     bool rangeOf(const Bounds& box, CellRange& out) const;
     bool fits(const CellRange& r) const;
     bool growToHold(const CellRange& r);
     void place(std::uint32_t id, Entry& e, const Bounds& box, std::uint32_t tag);
     void unplace(std::uint32_t id, Entry& e);
-    void addToCells(std::uint32_t id, const Entry& e);
+    void addToCells(const Entry& e);
     void refreshInCells(std::uint32_t id, const Entry& e);
     void removeFromCells(std::uint32_t id, const CellRange& r);
     std::vector<CellItem>& cell(int x, int z) {
@@ -108,11 +119,11 @@ class UniformGrid {
         return true;
     }
     void nextStamp() const;
-    template <class Box>
-    static bool boxesMeet(const Box& e, const glm::vec3& mn, const glm::vec3& mx) {
-        // One branch for all six sides: misses are the common case and hard to predict.
-        return (e.min.x <= mx.x) & (e.max.x >= mn.x) & (e.min.y <= mx.y) & (e.max.y >= mn.y) &
-               (e.min.z <= mx.z) & (e.max.z >= mn.z);
+    static bool boxesMeet(const Item& e, const glm::vec3& center, const glm::vec3& extents) {
+        // One branch for all three axes: misses are the common case and hard to predict.
+        return (std::fabs(e.center.x - center.x) <= e.extents.x + extents.x) &
+               (std::fabs(e.center.y - center.y) <= e.extents.y + extents.y) &
+               (std::fabs(e.center.z - center.z) <= e.extents.z + extents.z);
     }
 
     float cellSize_;
@@ -130,8 +141,8 @@ class UniformGrid {
 template <class Visit>
 void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) const {
     nextStamp();
-    const glm::vec3 mn = box.min();
-    const glm::vec3 mx = box.max();
+    const glm::vec3 qc = box.center;
+    const glm::vec3 qe = box.extents;
     auto hand = [&](std::uint32_t id, const Item& item) {
         if constexpr (std::is_invocable_v<Visit&, const Item&>)
             visit(item);
@@ -139,9 +150,9 @@ void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) co
             visit(id);
     };
     for (std::uint32_t id : wide_) {
-        const Entry& e = entries_[id];
-        if (boxesMeet(e, mn, mx))
-            hand(id, Item{id, e.tag, e.min, e.max});
+        const Item& e = entries_[id].item;
+        if (boxesMeet(e, qc, qe))
+            hand(id, e);
     }
     CellRange r;
     if (!rangeOf(box, r) || width_ == 0)
@@ -162,8 +173,41 @@ void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) co
                     continue;
             }
             for (const CellItem& c : cell(x, z))
-                if (boxesMeet(c.item, mn, mx) && (!c.spread || firstVisit(c.item.id)))
+                if (boxesMeet(c.item, qc, qe) && (!c.spread || firstVisit(c.item.id)))
                     hand(c.item.id, c.item);
+        }
+    }
+}
+
+template <class Visit>
+void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visit) const {
+    nextStamp();
+    for (std::uint32_t id : wide_)
+        visit(entries_[id].item, false);
+    if (width_ == 0 || !(reach >= 0.0f))
+        return;
+    CellRange r;
+    Bounds box(center, glm::vec3(reach * 2.0f));
+    if (!rangeOf(box, r))
+        return;
+    const int x0 = std::max(r.x0, originX_), x1 = std::min(r.x1, originX_ + width_ - 1);
+    const int z0 = std::max(r.z0, originZ_), z1 = std::min(r.z1, originZ_ + depth_ - 1);
+    const float r2 = reach * reach;
+    auto gap = [](float c, float lo, float hi) {
+        return c < lo ? lo - c : (c > hi ? c - hi : 0.0f);
+    };
+    for (int z = z0; z <= z1; ++z) {
+        const float dz = gap(center.z, z * cellSize_, (z + 1) * cellSize_);
+        for (int x = x0; x <= x1; ++x) {
+            const float dx = gap(center.x, x * cellSize_, (x + 1) * cellSize_);
+            if (dx * dx + dz * dz > r2)
+                continue;
+            for (const CellItem& c : cell(x, z)) {
+                // Every entry is stamped: one that lies in a single cell is never seen twice.
+                const bool repeat = stamps_[c.item.id] == stamp_;
+                stamps_[c.item.id] = stamp_;
+                visit(c.item, repeat);
+            }
         }
     }
 }
