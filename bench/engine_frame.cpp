@@ -6,6 +6,8 @@
 //             allocated on its own in that order, as the engine allocates them.
 //   routines: 1,000 routines each awaiting wait::frame() in a loop (all resume every frame),
 //             beside a plain loop resuming 1,000 callback objects, each allocated on its own.
+//             For reference a third row times 1,000 bare coroutines awaiting the same wait
+//             type without any engine: the least a routine can cost.
 // Prints the cost per object (or routine) per frame, the baseline and the ratio (target: at
 // most 3). The engine and its baseline are timed in alternating runs (the machine may be
 // busy); each figure is the median of its runs.
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <coroutine>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -102,6 +105,29 @@ struct CountingCallback : PlainCallback {
 namespace {
 using namespace plain;
 
+// The floor under the routine case: bare C++20 coroutines awaiting the same wait type,
+// resumed by a plain loop, with no engine at all.
+struct BareRoutine {
+    struct promise_type {
+        BareRoutine get_return_object() noexcept {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept {}
+        std::suspend_always await_transform(engine::wait::Request&&) noexcept { return {}; }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+BareRoutine BareLooper(long& ticks) {
+    while (true) {
+        ++ticks;
+        co_await engine::wait::frame();
+    }
+}
+
 engine::Routine Looper(long& ticks) {
     while (true) {
         ++ticks;
@@ -178,12 +204,41 @@ Pair routines(int count, int frames) {
     return result;
 }
 
+Pair bareCoroutines(int count, int frames) {
+    long ticks = 0;
+    std::vector<std::coroutine_handle<>> bare;
+    for (int i = 0; i < count; ++i)
+        bare.push_back(BareLooper(ticks).handle);
+    long plainTicks = 0;
+    std::vector<std::unique_ptr<PlainCallback>> callbacks;
+    for (int i = 0; i < count; ++i)
+        callbacks.push_back(std::make_unique<CountingCallback>(plainTicks));
+    Pair result = medianNanosPerItem(
+        count, frames,
+        [&] {
+            for (auto h : bare)
+                h.resume();
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            for (auto& cb : callbacks)
+                cb->Resume();
+            benchmark::ClobberMemory();
+        });
+    for (auto h : bare)
+        h.destroy();
+    benchmark::DoNotOptimize(ticks);
+    benchmark::DoNotOptimize(plainTicks);
+    return result;
+}
+
 }  // namespace
 
 int main() {
     engine::Log::setConsoleEnabled(false);
     const Pair o = objects(10000, 200);
     const Pair r = routines(1000, 2000);
+    const Pair floor = bareCoroutines(1000, 2000);
     std::printf("%-34s %12s %12s %7s %s\n", "case", "engine ns", "baseline ns", "ratio",
                 "target <= 3");
     auto row = [](const char* name, Pair p) {
@@ -194,5 +249,7 @@ int main() {
     };
     bool ok = row("10k objects, per object per frame", o);
     ok = row("1k routines, per routine per frame", r) && ok;
+    std::printf("%-34s %12.2f %12.2f %7.2f %s\n", "  floor: 1k bare coroutines", floor.engine,
+                floor.baseline, floor.engine / floor.baseline, "(no engine; for reference)");
     return ok ? 0 : 1;
 }

@@ -62,10 +62,11 @@ void* poolAllocate(std::size_t size) {
     }
     if (p.cursor[cls] == p.end[cls]) {
         const std::size_t count = kSlabBytes / blockBytes;
-        char* slab = static_cast<char*>(
-            ::operator new (count* blockBytes, std::align_val_t{kSlabAlignment}));
+        const std::size_t slabBytes = count * blockBytes;
+        char* slab =
+            static_cast<char*>(::operator new (slabBytes, std::align_val_t{kSlabAlignment}));
         p.cursor[cls] = slab;
-        p.end[cls] = slab + count * blockBytes;
+        p.end[cls] = slab + slabBytes;
     }
     void* block = p.cursor[cls];
     p.cursor[cls] += blockBytes;
