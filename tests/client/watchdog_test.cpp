@@ -285,6 +285,21 @@ TEST_F(WatchdogHandoffTest, ASecondSendDoesNotRestartTheTimer) {
         << "10 s after the first send, not the second";
 }
 
+TEST_F(WatchdogHandoffTest, AReconnectWithoutManagerCreatesOneAndAFailedConnectMeansRelogin) {
+    ASSERT_EQ(KCommManager::instance.load(), nullptr);
+    KServerPanel::DataSent();
+    engine->step();
+    runFor(KServerPanel::kAnswerTimeout - 0.1);
+    EXPECT_FALSE(panel().reloginShown());
+    // The ping of a port where nothing listens completes too; then the reconnect.
+    ASSERT_TRUE(waitReal([&] { return panel().reloginShown(); }));
+    EXPECT_NE(KCommManager::instance.load(), nullptr) << "a new manager was created";
+    EXPECT_EQ(panel().connectionState(), State::eCS_RELOGIN);
+    EXPECT_EQ(KComm::KEventRemoveServerLoading.subscriberCount(), 1u);
+    EXPECT_EQ(KComm::KEventSendMakePanelAvailable.subscriberCount(), 1u)
+        << "the town subscribed again, once";
+}
+
 TEST_F(WatchdogHandoffTest, TheWatchdogOfTheNextSceneTakesThePlace) {
     engine::SceneManager::LoadScene("Town");
     engine->step();
