@@ -98,7 +98,7 @@ bool UniformGrid::growToHold(const CellRange& r) {
         x1 += marginX;
         z1 += marginZ;
     }
-    std::vector<std::vector<CellItem>> old;
+    std::vector<Cell> old;
     old.swap(cells_);
     const int oldX = originX_, oldZ = originZ_, oldW = width_, oldD = depth_;
     originX_ = x0;
@@ -116,13 +116,13 @@ void UniformGrid::addToCells(const Entry& e) {
     const bool spread = e.range.x0 != e.range.x1 || e.range.z0 != e.range.z1;
     for (int z = e.range.z0; z <= e.range.z1; ++z)
         for (int x = e.range.x0; x <= e.range.x1; ++x)
-            cell(x, z).push_back(CellItem{e.item, spread});
+            add(cell(x, z), CellItem{e.item, spread}, x == e.range.x0 && z == e.range.z0);
 }
 
 void UniformGrid::refreshInCells(std::uint32_t id, const Entry& e) {
     for (int z = e.range.z0; z <= e.range.z1; ++z)
         for (int x = e.range.x0; x <= e.range.x1; ++x)
-            for (CellItem& c : cell(x, z))
+            for (CellItem& c : cell(x, z).items)
                 if (c.item.id == id) {
                     c.item = e.item;
                     break;
@@ -132,14 +132,30 @@ void UniformGrid::refreshInCells(std::uint32_t id, const Entry& e) {
 void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
     for (int z = r.z0; z <= r.z1; ++z)
         for (int x = r.x0; x <= r.x1; ++x) {
-            auto& list = cell(x, z);
+            Cell& c = cell(x, z);
+            auto& list = c.items;
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (list[i].item.id == id) {
-                    list[i] = list.back();
+                    if (i < c.home) {
+                        // Keep the entries that start here together at the front.
+                        list[i] = list[c.home - 1];
+                        list[c.home - 1] = list.back();
+                        --c.home;
+                    } else {
+                        list[i] = list.back();
+                    }
                     list.pop_back();
                     break;
                 }
         }
+}
+
+void UniformGrid::add(Cell& c, const CellItem& item, bool startsHere) {
+    c.items.push_back(item);
+    if (startsHere) {
+        std::swap(c.items[c.home], c.items.back());
+        ++c.home;
+    }
 }
 
 void UniformGrid::place(std::uint32_t id, Entry& e, const Bounds& box, std::uint32_t tag) {

@@ -89,6 +89,12 @@ class UniformGrid {
         Item item;
         bool spread;  // the entry lies in more than one cell
     };
+    // A cell's entries; those whose first cell (lowest x and z) this is come first, so a
+    // sphere query can pass over the others where it has surely met them already.
+    struct Cell {
+        std::vector<CellItem> items;
+        std::uint32_t home = 0;  // how many of the items start here
+    };
     struct Entry {
         Place place = Place::None;
         CellRange range;
@@ -106,10 +112,11 @@ class UniformGrid {
     void addToCells(const Entry& e);
     void refreshInCells(std::uint32_t id, const Entry& e);
     void removeFromCells(std::uint32_t id, const CellRange& r);
-    std::vector<CellItem>& cell(int x, int z) {
+    static void add(Cell& c, const CellItem& item, bool startsHere);
+    Cell& cell(int x, int z) {
         return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
     }
-    const std::vector<CellItem>& cell(int x, int z) const {
+    const Cell& cell(int x, int z) const {
         return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
     }
     bool firstVisit(std::uint32_t id) const {
@@ -129,7 +136,8 @@ class UniformGrid {
     float cellSize_;
     int originX_ = 0, originZ_ = 0;  // cell coordinates of cells_[0]
     int width_ = 0, depth_ = 0;      // cells along x and z
-    std::vector<std::vector<CellItem>> cells_;
+    std::vector<Cell> cells_;
+    mutable std::vector<int> rowSpans_;  // sphere query: first and last cell of each row
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> wide_;
     mutable std::vector<std::uint32_t> stamps_;
@@ -172,7 +180,7 @@ void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) co
                 if (dx * dx + dz * dz > r2)
                     continue;
             }
-            for (const CellItem& c : cell(x, z))
+            for (const CellItem& c : cell(x, z).items)
                 if (boxesMeet(c.item, qc, qe) && (!c.spread || firstVisit(c.item.id)))
                     hand(c.item.id, c.item);
         }
@@ -192,19 +200,43 @@ void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visi
         return;
     const int x0 = std::max(r.x0, originX_), x1 = std::min(r.x1, originX_ + width_ - 1);
     const int z0 = std::max(r.z0, originZ_), z1 = std::min(r.z1, originZ_ + depth_ - 1);
+    if (x0 > x1 || z0 > z1)
+        return;
     const float r2 = reach * reach;
     auto gap = [](float c, float lo, float hi) {
         return c < lo ? lo - c : (c > hi ? c - hi : 0.0f);
     };
+    // The cells of each row within reach: one run per row (maybe empty), the runs growing
+    // towards the centre's row and shrinking after it.
+    rowSpans_.resize(2 * static_cast<std::size_t>(z1 - z0 + 1));
     for (int z = z0; z <= z1; ++z) {
         const float dz = gap(center.z, z * cellSize_, (z + 1) * cellSize_);
+        int first = x1 + 1, last = x0 - 1;
         for (int x = x0; x <= x1; ++x) {
             const float dx = gap(center.x, x * cellSize_, (x + 1) * cellSize_);
-            if (dx * dx + dz * dz > r2)
-                continue;
-            for (const CellItem& c : cell(x, z)) {
-                // Every entry is stamped: one that lies in a single cell is never seen twice.
-                const bool repeat = stamps_[c.item.id] == stamp_;
+            if (dx * dx + dz * dz <= r2) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        rowSpans_[2 * static_cast<std::size_t>(z - z0)] = first;
+        rowSpans_[2 * static_cast<std::size_t>(z - z0) + 1] = last;
+    }
+    for (int z = z0; z <= z1; ++z) {
+        const int first = rowSpans_[2 * static_cast<std::size_t>(z - z0)];
+        const int last = rowSpans_[2 * static_cast<std::size_t>(z - z0) + 1];
+        const int above0 = z > z0 ? rowSpans_[2 * static_cast<std::size_t>(z - z0 - 1)] : 0;
+        const int above1 = z > z0 ? rowSpans_[2 * static_cast<std::size_t>(z - z0 - 1) + 1] : -1;
+        for (int x = first; x <= last; ++x) {
+            const Cell& here = cell(x, z);
+            // An entry that does not start here also lies in the cell before it in the row or
+            // in the one below it; when both were visited, this query has met it already.
+            const bool seenOthers = x > first && z > z0 && x >= above0 && x <= above1;
+            const std::size_t n = seenOthers ? here.home : here.items.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const CellItem& c = here.items[i];
+                // Every entry met is stamped; one starting here is met here first.
+                const bool repeat = i >= here.home && stamps_[c.item.id] == stamp_;
                 stamps_[c.item.id] = stamp_;
                 visit(c.item, repeat);
             }
@@ -267,7 +299,7 @@ void UniformGrid::raycast(const glm::vec3& origin, const glm::vec3& direction, f
     const float deltaX = stepX ? cellSize_ / std::fabs(direction.x) : inf;
     const float deltaZ = stepZ ? cellSize_ / std::fabs(direction.z) : inf;
     while (true) {
-        for (const CellItem& c : cell(cx, cz))
+        for (const CellItem& c : cell(cx, cz).items)
             if (firstVisit(c.item.id))
                 visit(c.item.id);
         const float leave = std::min(std::min(nextX, nextZ), t1);
