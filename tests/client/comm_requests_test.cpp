@@ -7,6 +7,7 @@
 
 #include "client/comm/kcomm_manager.h"
 #include "client/comm/utf8_text.h"
+#include "engine/core/scene_manager.h"
 #include "net/messages/json_reader.h"
 #include "tests/client/comm_support.h"
 
@@ -249,6 +250,19 @@ TEST_F(ManagerRequests, CallsThatSendNothing) {
         manager->getQuests();  // a marker: it must be the next request
         EXPECT_EQ(nextRequest(from), R"({"getListOfQuestsRequest":{}})");
     }
+}
+
+TEST_F(ManagerRequests, TheManagerAndItsConnectionSurviveASceneLoad) {
+    engine::SceneManager::Register("Next", [] { engine::GameObject::Create("Other"); });
+    engine::SceneManager::LoadScene("Next");
+    engine.step();
+    ASSERT_EQ(KCommManager::instance.load(), manager);
+    EXPECT_FALSE(manager->isDestroyed());
+    ASSERT_TRUE(manager->isServer());
+    const std::size_t from = server.frameCount();
+    manager->getRankedUsers();
+    EXPECT_EQ(nextRequest(from),
+              R"({"getRankedUsersRequest":{"from":"1","to":50,"countryId":"0"}})");
 }
 
 TEST_F(ManagerRequests, ALaterManagerStaysInertAndClosingTwiceDoesNothing) {
