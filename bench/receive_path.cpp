@@ -292,7 +292,8 @@ int main(int argc, char** argv) {
                 "ratio", "(target <= 1.3)", "with line", "ratio");
     bool allMet = true;
     for (const std::size_t size : kSizes) {
-        const std::string arg = "/" + std::to_string(size);
+        std::string arg = "/";
+        arg += std::to_string(size);
         const auto path = reporter.times.find("ReceivePath" + arg);
         const auto baseline = reporter.times.find("InflateAndParse" + arg);
         const auto line = reporter.times.find("ReceivePathWithLine" + arg);

@@ -240,53 +240,7 @@ bool JsonValue::isString() const {
     return present_ && element_.is_string();
 }
 
-namespace {
-
-std::uint64_t keyClass(const char* key, std::size_t length) {
-    if (length == 0) {
-        return 1;
-    }
-    const auto first = static_cast<unsigned char>(key[0]);
-    const auto last = static_cast<unsigned char>(key[length - 1]);
-    return std::uint64_t{1} << ((length * 7 + first * 3 + last) & 63);
-}
-
-template <class Word>
-Word loadWord(const char* p) {
-    Word word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// Equality of two texts of the same length; field names are short, so mostly two loads each.
-bool sameText(const char* a, const char* b, std::size_t length) {
-    if (length >= 8) {
-        if (length > 16) {
-            return std::memcmp(a, b, length) == 0;
-        }
-        return loadWord<std::uint64_t>(a) == loadWord<std::uint64_t>(b) &&
-               loadWord<std::uint64_t>(a + length - 8) == loadWord<std::uint64_t>(b + length - 8);
-    }
-    if (length >= 4) {
-        return loadWord<std::uint32_t>(a) == loadWord<std::uint32_t>(b) &&
-               loadWord<std::uint32_t>(a + length - 4) == loadWord<std::uint32_t>(b + length - 4);
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-[[gnu::always_inline]] inline bool keyIs(const simdjson::dom::object::iterator& it,
-                                         std::string_view key) {
-    return it.key_length() == key.size() && sameText(it.key_c_str(), key.data(), key.size());
-}
-
-}  // namespace
-
-bool JsonValue::find(std::string_view key, simdjson::dom::element& value) const {
+bool JsonValue::findElsewhere(std::string_view key, simdjson::dom::element& value) const {
     if (!lookup_) {
         simdjson::dom::object object;
         if (!present_ || element_.get_object().get(object) != simdjson::SUCCESS) {
@@ -341,20 +295,8 @@ JsonValue JsonValue::child(std::string_view key) const {
     return find(key, value) ? JsonValue(value) : JsonValue();
 }
 
-std::int32_t JsonValue::intOf(const simdjson::dom::element& value) {
+std::int32_t JsonValue::intOfOther(const simdjson::dom::element& value) {
     switch (value.type()) {
-        case simdjson::dom::element_type::INT64: {
-            // The same as truncating the number as a double: every int64 beyond the 32-bit
-            // range is beyond it as a double too.
-            const std::int64_t number = value.get_int64().value_unsafe();
-            if (number > std::numeric_limits<std::int32_t>::max()) {
-                return std::numeric_limits<std::int32_t>::max();
-            }
-            if (number < std::numeric_limits<std::int32_t>::min()) {
-                return std::numeric_limits<std::int32_t>::min();
-            }
-            return static_cast<std::int32_t>(number);
-        }
         case simdjson::dom::element_type::UINT64:
             return lenient::truncateToInt(static_cast<double>(value.get_uint64().value_unsafe()));
         case simdjson::dom::element_type::DOUBLE:

@@ -42,7 +42,9 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,9 +148,83 @@ class JsonValue {
 
   private:
     // The value under key (possibly the JSON null); false when this is no object or lacks it.
-    bool find(std::string_view key, simdjson::dom::element& value) const;
+    // The key that follows the one found last is checked here, inline, where the key's length
+    // is known to the compiler; everything else is findElsewhere's.
+    bool find(std::string_view key, simdjson::dom::element& value) const {
+        if (lookup_) {
+            KeyLookup& at = *lookup_;
+            if (at.hint != at.end && keyIs(at.hint, key)) {
+                const bool classify = at.classified == at.hint;
+                value = at.hint.value();
+                ++at.hint;
+                if (classify) {
+                    at.keyClasses |= keyClass(key.data(), key.size());
+                    at.classified = at.hint;
+                }
+                return true;
+            }
+        }
+        return findElsewhere(key, value);
+    }
+    bool findElsewhere(std::string_view key, simdjson::dom::element& value) const;
+    static bool keyIs(const simdjson::dom::object::iterator& it, std::string_view key) {
+        return it.key_length() == key.size() && sameText(it.key_c_str(), key.data(), key.size());
+    }
     // readInt's rule on one element (a JSON null gives 0).
-    static std::int32_t intOf(const simdjson::dom::element& value);
+    static std::int32_t intOf(const simdjson::dom::element& value) {
+        std::int64_t number = 0;
+        if (value.get_int64().get(number) != simdjson::SUCCESS) {
+            return intOfOther(value);
+        }
+        // The same as truncating the number as a double: every int64 beyond the 32-bit range
+        // is beyond it as a double too.
+        if (number > std::numeric_limits<std::int32_t>::max()) {
+            return std::numeric_limits<std::int32_t>::max();
+        }
+        if (number < std::numeric_limits<std::int32_t>::min()) {
+            return std::numeric_limits<std::int32_t>::min();
+        }
+        return static_cast<std::int32_t>(number);
+    }
+    static std::int32_t intOfOther(const simdjson::dom::element& value);
+    // One bit per (length, first and last letter) class of a key.
+    static std::uint64_t keyClass(const char* key, std::size_t length) {
+        if (length == 0) {
+            return 1;
+        }
+        const auto first = static_cast<unsigned char>(key[0]);
+        const auto last = static_cast<unsigned char>(key[length - 1]);
+        return std::uint64_t{1} << ((length * 7 + first * 3 + last) & 63);
+    }
+    template <class Word>
+    static Word loadWord(const char* p) {
+        Word word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    // Equality of two texts of the same length; field names are short, so mostly two loads
+    // each.
+    static bool sameText(const char* a, const char* b, std::size_t length) {
+        if (length > 16) {
+            return std::memcmp(a, b, length) == 0;
+        }
+        if (length >= 8) {
+            return loadWord<std::uint64_t>(a) == loadWord<std::uint64_t>(b) &&
+                   loadWord<std::uint64_t>(a + length - 8) ==
+                       loadWord<std::uint64_t>(b + length - 8);
+        }
+        if (length >= 4) {
+            return loadWord<std::uint32_t>(a) == loadWord<std::uint32_t>(b) &&
+                   loadWord<std::uint32_t>(a + length - 4) ==
+                       loadWord<std::uint32_t>(b + length - 4);
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
     // The element as a number (a string holding one included); false when it is none.
     static bool numberOf(const simdjson::dom::element& value, double& number);
 
