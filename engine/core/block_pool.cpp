@@ -13,6 +13,7 @@
 
 namespace engine::detail {
 
+#ifndef KORVELIN_POOL_BYPASS
 namespace {
 
 constexpr std::size_t kGranule = 16;  // every block is a multiple of this, aligned to it
@@ -45,6 +46,7 @@ constexpr std::size_t classOf(std::size_t size) {
 }
 
 }  // namespace
+#endif
 
 void* poolAllocate(std::size_t size) {
 #ifdef KORVELIN_POOL_BYPASS
@@ -74,14 +76,14 @@ void* poolAllocate(std::size_t size) {
 #endif
 }
 
-void poolFree(void* block, std::size_t size) noexcept {
+void poolFree(void* block, [[maybe_unused]] std::size_t size) noexcept {
     if (!block)
         return;
 #ifdef KORVELIN_POOL_BYPASS
-    ::operator delete(block, size);
+    ::operator delete(block);
 #else
     if (size > kMaxPooledBlock) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     Pool& p = pool();
