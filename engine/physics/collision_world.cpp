@@ -352,6 +352,10 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
     // size is added per entry).
     const float baseMargin =
         1e-3f + 8e-6f * (std::fabs(center.x) + std::fabs(center.y) + std::fabs(center.z) + radius);
+    // Held here: the stores below could otherwise be taken to change them.
+    const std::uint32_t* const ranks = rankOf_.data();
+    std::uint64_t* const marks = rankMarks_.data();
+    std::uint32_t* const found = found_.data();
     const auto visit = [&](const UniformGrid::Item& item, bool repeat) {
         const std::uint32_t tag = item.tag;
         if (repeat | ((tag & skip) != 0) | (((mask >> (tag & 31u)) & 1u) == 0))
@@ -390,7 +394,10 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
             take = shapeOverlapsSphere(proxies_[item.id].shape, center, radius);
         if (filter.accept && take)
             take = filter.accept(proxies_[item.id].user);
-        noteFound(rankOf_[item.id], take, count);
+        const std::uint32_t rank = ranks[item.id];
+        marks[rank / 64] |= std::uint64_t{take} << (rank % 64);
+        found[count] = rank;
+        count += take;
     };
     grid_.querySphere(center, radius + baseMargin, visit);
     putInKeyOrder(count, out);

@@ -137,7 +137,9 @@ class UniformGrid {
     int originX_ = 0, originZ_ = 0;  // cell coordinates of cells_[0]
     int width_ = 0, depth_ = 0;      // cells along x and z
     std::vector<Cell> cells_;
-    mutable std::vector<int> rowSpans_;  // sphere query: first and last cell of each row
+    // Sphere query scratch: first and last cell of each row, squared distance to each column.
+    mutable std::vector<int> rowSpans_;
+    mutable std::vector<float> columnGaps_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> wide_;
     mutable std::vector<std::uint32_t> stamps_;
@@ -209,35 +211,45 @@ void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visi
     // The cells of each row within reach: one run per row (maybe empty), the runs growing
     // towards the centre's row and shrinking after it.
     rowSpans_.resize(2 * static_cast<std::size_t>(z1 - z0 + 1));
-    for (int z = z0; z <= z1; ++z) {
-        const float dz = gap(center.z, z * cellSize_, (z + 1) * cellSize_);
-        int first = x1 + 1, last = x0 - 1;
-        for (int x = x0; x <= x1; ++x) {
-            const float dx = gap(center.x, x * cellSize_, (x + 1) * cellSize_);
-            if (dx * dx + dz * dz <= r2) {
-                first = std::min(first, x);
-                last = x;
-            }
-        }
-        rowSpans_[2 * static_cast<std::size_t>(z - z0)] = first;
-        rowSpans_[2 * static_cast<std::size_t>(z - z0) + 1] = last;
+    columnGaps_.resize(static_cast<std::size_t>(x1 - x0 + 1));
+    int* const spans = rowSpans_.data();
+    float* const across = columnGaps_.data();  // squared distance to each column
+    for (int x = x0; x <= x1; ++x) {
+        const float dx = gap(center.x, x * cellSize_, (x + 1) * cellSize_);
+        across[x - x0] = dx * dx;
     }
     for (int z = z0; z <= z1; ++z) {
-        const int first = rowSpans_[2 * static_cast<std::size_t>(z - z0)];
-        const int last = rowSpans_[2 * static_cast<std::size_t>(z - z0) + 1];
-        const int above0 = z > z0 ? rowSpans_[2 * static_cast<std::size_t>(z - z0 - 1)] : 0;
-        const int above1 = z > z0 ? rowSpans_[2 * static_cast<std::size_t>(z - z0 - 1) + 1] : -1;
+        const float dz = gap(center.z, z * cellSize_, (z + 1) * cellSize_);
+        const float room = r2 - dz * dz;
+        int first = x0, last = x1;
+        while (first <= x1 && !(across[first - x0] <= room))
+            ++first;
+        while (last >= first && !(across[last - x0] <= room))
+            --last;
+        spans[2 * (z - z0)] = first;
+        spans[2 * (z - z0) + 1] = last;
+    }
+    // Held here: the visitor's stores could otherwise be taken to change them.
+    std::uint32_t* const stamps = stamps_.data();
+    const std::uint32_t stamp = stamp_;
+    for (int z = z0; z <= z1; ++z) {
+        const int first = spans[2 * (z - z0)];
+        const int last = spans[2 * (z - z0) + 1];
+        const int above0 = z > z0 ? spans[2 * (z - z0 - 1)] : 0;
+        const int above1 = z > z0 ? spans[2 * (z - z0 - 1) + 1] : -1;
         for (int x = first; x <= last; ++x) {
             const Cell& here = cell(x, z);
             // An entry that does not start here also lies in the cell before it in the row or
             // in the one below it; when both were visited, this query has met it already.
             const bool seenOthers = x > first && z > z0 && x >= above0 && x <= above1;
-            const std::size_t n = seenOthers ? here.home : here.items.size();
+            const std::size_t home = here.home;
+            const std::size_t n = seenOthers ? home : here.items.size();
+            const CellItem* const items = here.items.data();
             for (std::size_t i = 0; i < n; ++i) {
-                const CellItem& c = here.items[i];
+                const CellItem& c = items[i];
                 // Every entry met is stamped; one starting here is met here first.
-                const bool repeat = i >= here.home && stamps_[c.item.id] == stamp_;
-                stamps_[c.item.id] = stamp_;
+                const bool repeat = i >= home && stamps[c.item.id] == stamp;
+                stamps[c.item.id] = stamp;
                 visit(c.item, repeat);
             }
         }

@@ -326,6 +326,98 @@ TEST(PhysicsCollisionWorld, ContactEventsOrderAndSilentRemoval) {
     EXPECT_TRUE(w.valid(again));
 }
 
+// Sphere queries settle most cases from the grid's own record of each shape and pass over
+// shapes already met in earlier cells: shapes just touching, just apart or spread over many
+// cells must still come out as the exact test has them, each once.
+TEST(PhysicsCollisionWorld, SphereQueriesAgreeWithTheExactTestAtTheEdges) {
+    const glm::mat3 square(1.0f);
+    const glm::mat3 quarterTurn =
+        glm::mat3_cast(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    const glm::mat3 eighthTurn =
+        glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    const Shape shapes[] = {
+        Shape::box({0.3f, 0.5f, -0.2f}, {0.5f, 0.5f, 0.5f}, square),
+        Shape::box({4.1f, 0, 2.7f}, {3.0f, 0.25f, 0.75f}, quarterTurn),  // many cells
+        Shape::box({-3.3f, 1, 5.2f}, {1.0f, 1.0f, 2.0f}, eighthTurn),
+        Shape::box({-6.0f, 0, -5.0f}, {0.0f, 0.5f, 0.0f}, square),  // a post without width
+        Shape::sphere({7.5f, 0.4f, -6.1f}, 0.35f),
+        Shape::sphere({-1.0f, 0, -8.0f}, 4.5f),  // many cells
+        Shape::sphere({9.0f, 2.0f, 9.0f}, 0.0f),
+    };
+    for (float cellSize : {0.5f, 2.0f, 7.0f}) {
+        CollisionWorld grid(cellSize, BroadPhase::Grid);
+        CollisionWorld brute(cellSize, BroadPhase::BruteForce);
+        std::uint64_t key = 1;
+        for (const Shape& s : shapes) {
+            grid.add(s, 0, key % 2 == 0, key);
+            brute.add(s, 0, key % 2 == 0, key);
+            ++key;
+        }
+        std::vector<ProxyId> og, ob;
+        int found = 0, asked = 0;
+        // From each shape outwards along the axes and diagonals, to where it is just touched,
+        // just missed and well inside.
+        for (const Shape& s : shapes) {
+            const engine::Bounds b = s.bounds();
+            for (const glm::vec3 way : {glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0),
+                                        glm::normalize(glm::vec3(1, 0.5f, 1))}) {
+                for (float radius : {0.0f, 0.4f, 2.5f, 6.0f}) {
+                    for (float off : {-0.5f, -2e-3f, -2e-5f, 0.0f, 2e-6f, 2e-5f, 2e-3f}) {
+                        // Out by the shape's extent along the way (its radius for a sphere), then
+                        // the radius and the offset.
+                        const float extent = s.kind == Shape::Kind::Sphere
+                                                 ? s.radius
+                                                 : std::fabs(way.x) * b.extents.x +
+                                                       std::fabs(way.y) * b.extents.y +
+                                                       std::fabs(way.z) * b.extents.z;
+                        const glm::vec3 c = s.center + way * (extent + radius + off);
+                        for (float touch : {radius, radius + 1e-5f, radius * 0.999f}) {
+                            grid.overlapSphere(c, touch, {}, og);
+                            brute.overlapSphere(c, touch, {}, ob);
+                            ASSERT_EQ(keysOf(grid, og), keysOf(brute, ob))
+                                << "cell " << cellSize << " centre " << c.x << "," << c.y << ","
+                                << c.z << " radius " << touch;
+                            found += static_cast<int>(og.size());
+                            ++asked;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_GT(found, asked / 2);
+        // Centres beside and far outside the cells, and circles that cover all of them.
+        for (const glm::vec3 c : {glm::vec3(-40, 0, 0), glm::vec3(0, 0, 60), glm::vec3(25, 3, -25),
+                                  glm::vec3(0, 30, 0)}) {
+            for (float radius : {1.0f, 20.0f, 45.0f, 80.0f}) {
+                grid.overlapSphere(c, radius, {}, og);
+                brute.overlapSphere(c, radius, {}, ob);
+                ASSERT_EQ(keysOf(grid, og), keysOf(brute, ob))
+                    << "cell " << cellSize << " far centre " << c.x << "," << c.z << " radius "
+                    << radius;
+            }
+        }
+        grid.overlapSphere({0, 0, 0}, 100.0f, {}, og);
+        EXPECT_EQ(og.size(), std::size(shapes));
+        // Moved shapes keep their sweep in the grid until the next pass: the exact test decides.
+        for (ProxyId id = 0; id < std::size(shapes); ++id) {
+            const Shape moved = grid.shape(id).translated({1.5f, 0, -0.75f});
+            grid.setShape(id, moved);
+            brute.setShape(id, moved);
+        }
+        for (const Shape& s : shapes)
+            for (float radius : {0.2f, 1.0f, 3.0f}) {
+                const glm::vec3 c = s.center + glm::vec3(0.75f, 0, -0.375f);
+                QueryFilter solids;
+                solids.hitTriggers = false;
+                for (const QueryFilter& f : {QueryFilter{}, solids}) {
+                    grid.overlapSphere(c, radius, f, og);
+                    brute.overlapSphere(c, radius, f, ob);
+                    ASSERT_EQ(keysOf(grid, og), keysOf(brute, ob)) << "moved, cell " << cellSize;
+                }
+            }
+    }
+}
+
 TEST(PhysicsCollisionWorld, GridCopesWithSpreadAndCellSizeChanges) {
     CollisionWorld w(0.5f);
     // Spread far enough that the dense block must grow more than once, then past its limit.
