@@ -223,7 +223,8 @@ void Engine::step(double frameSeconds) {
 
 void Engine::runSystems(FramePoint point) {
     // Systems are called in place, without a copy per frame; one removed meanwhile (itself
-    // included) stays alive until no system runs, and is skipped from then on.
+    // included) stays alive until no system runs, and is skipped from then on. One added
+    // meanwhile waits for the next pass, so a system that re-adds itself runs once per pass.
     struct Running {
         Engine& e;
         explicit Running(Engine& engine) : e(engine) { ++e.systemsRunning_; }
@@ -234,7 +235,7 @@ void Engine::runSystems(FramePoint point) {
             }
         }
     } running(*this);
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
+    for (std::size_t i = 0, n = systems_.size(); i < n; ++i) {
         System& system = systems_[i];
         if (system.point != point || system.removed)
             continue;
@@ -242,6 +243,8 @@ void Engine::runSystems(FramePoint point) {
             system.fn();
         } catch (const std::exception& e) {
             Log::error(std::string("Engine system failed: ") + e.what());
+        } catch (...) {
+            Log::error("Engine system failed: unknown error");
         }
     }
 }

@@ -101,7 +101,11 @@ class Engine {
     void quit();
     bool quitRequested() const { return quitRequested_; }
 
-    // Engine systems called at a point of the frame. Returns an id for removeSystem.
+    // Engine systems called at a point of the frame, in the order they were added. Returns an
+    // id for removeSystem. A system added while systems run is first called in the next pass
+    // at its point; one removed while systems run (itself included) is not called again, not
+    // even later in the same pass, and the others still all run. An exception escaping a
+    // system is logged and the frame goes on.
     int addSystem(FramePoint point, std::function<void()> system);
     void removeSystem(int id);
 
