@@ -154,14 +154,19 @@ class JsonValue {
         if (lookup_) {
             KeyLookup& at = *lookup_;
             if (at.hint != at.end && keyIs(at.hint, key)) {
-                const bool classify = at.classified == at.hint;
                 value = at.hint.value();
-                ++at.hint;
-                if (classify) {
+                // Each iterator steps on its own: copying one whole right after a step would
+                // wait for the step's store.
+                if (at.classified == at.hint) {
                     at.keyClasses |= keyClass(key.data(), key.size());
-                    at.classified = at.hint;
+                    ++at.classified;
                 }
+                ++at.hint;
                 return true;
+            }
+            if (at.classified == at.end &&
+                (at.keyClasses & keyClass(key.data(), key.size())) == 0) {
+                return false;
             }
         }
         return findElsewhere(key, value);

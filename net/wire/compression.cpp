@@ -144,20 +144,11 @@ std::size_t Compression::InflateInto(std::span<const std::uint8_t> deflated, Byt
 }
 
 Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t maxSize) {
-    // Inflated into a buffer this thread keeps (large ones are let go again), then copied out
-    // at its exact size: no clearing of room the body never fills, no oversized result.
-    constexpr std::size_t kKeptScratch = 1024u * 1024u;
-    thread_local Bytes scratch;
-    struct Trim {
-        Bytes& buffer;
-        ~Trim() {
-            if (buffer.size() > kKeptScratch) {
-                Bytes().swap(buffer);
-            }
-        }
-    } trim{scratch};
-    const std::size_t length = InflateInto(deflated, scratch, maxSize);
-    return Bytes(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(length));
+    // Straight into the result: a copy out of a kept buffer costs more than clearing the
+    // first guess, as every result is a fresh allocation anyway.
+    Bytes out;
+    out.resize(InflateInto(deflated, out, maxSize));
+    return out;
 }
 
 MemoryStream Compression::Decompress(const MemoryStream& defStr) {
