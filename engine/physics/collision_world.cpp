@@ -155,21 +155,17 @@ void CollisionWorld::putInKeyOrder(std::size_t n, std::vector<ProxyId>& out) con
         }
         return;
     }
-    // Many: read the marks back in order.
-    std::uint32_t lo = found_[0], hi = found_[0];
-    for (std::size_t k = 1; k < n; ++k) {
-        lo = std::min(lo, found_[k]);
-        hi = std::max(hi, found_[k]);
-    }
+    // Many: read the marks back in order (a word holds 64 ranks, so this is a short walk).
     std::size_t i = 0;
-    for (std::size_t word = lo / 64; word <= hi / 64; ++word) {
+    for (std::size_t word = 0; i < n && word < rankMarks_.size(); ++word) {
         std::uint64_t bits = rankMarks_[word];
         rankMarks_[word] = 0;
-        while (bits) {
+        while (bits && i < n) {
             out[i++] = byKey_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
             bits &= bits - 1;
         }
     }
+    out.resize(i);
 }
 
 void CollisionWorld::remove(ProxyId id) {
@@ -356,50 +352,59 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
     const std::uint32_t* const ranks = rankOf_.data();
     std::uint64_t* const marks = rankMarks_.data();
     std::uint32_t* const found = found_.data();
-    const auto visit = [&](const UniformGrid::Item& item, bool repeat) {
-        const std::uint32_t tag = item.tag;
-        if (repeat | ((tag & skip) != 0) | (((mask >> (tag & 31u)) & 1u) == 0))
-            return;
-        const float margin = baseMargin + 8e-6f * item.scale;
-        const glm::vec3 d(std::fabs(item.center.x - center.x), std::fabs(item.center.y - center.y),
-                          std::fabs(item.center.z - center.z));
-        // Which way a case goes is hard to foresee, so the verdicts are reckoned without
-        // branches; only the rare close call takes one. (A NaN leaves the case to the exact
-        // test.)
-        bool out, in;
-        if (tag & kTagPlainSphere) {
-            // The box is the sphere's own: its centre and radius come from the box.
-            const float d2 = glm::dot(d, d);
-            const float reach = item.extents.x + radius;
-            out = d2 > (reach + margin) * (reach + margin);
-            in = (reach > margin) & (d2 < (reach - margin) * (reach - margin));
-        } else {
-            // The grid box holds the shape: nothing of it is nearer than the box.
-            const float far = radius + margin;
-            const float near = radius - margin;
-            const glm::vec3 gap(positive(d.x - item.extents.x), positive(d.y - item.extents.y),
-                                positive(d.z - item.extents.z));
-            out = glm::dot(gap, gap) > far * far;
-            // A box's centre is its grid box's; one along the world axes fills its grid box,
-            // so the grid box shrunk by the margin lies inside it.
-            const float fill = (tag & kTagAlignedBox) ? 1.0f : 0.0f;
-            const glm::vec3 inner(positive(d.x - fill * positive(item.extents.x - margin)),
-                                  positive(d.y - fill * positive(item.extents.y - margin)),
-                                  positive(d.z - fill * positive(item.extents.z - margin)));
-            in = ((tag & kTagPlainBox) != 0) & (near > 0.0f) &
-                 (glm::dot(inner, inner) < near * near);
-        }
-        bool take = !out & in;
-        if (!out & !in) [[unlikely]]
-            take = shapeOverlapsSphere(proxies_[item.id].shape, center, radius);
-        if (filter.accept && take)
-            take = filter.accept(proxies_[item.id].user);
-        const std::uint32_t rank = ranks[item.id];
-        marks[rank / 64] |= std::uint64_t{take} << (rank % 64);
-        found[count] = rank;
-        count += take;
+    // The query comes in two builds: with the caller's own test and without it.
+    const auto run = [&]<bool kAsk>() {
+        const auto visit = [&](const UniformGrid::Item& item, bool repeat) {
+            const std::uint32_t tag = item.tag;
+            if (repeat | ((tag & skip) != 0) | (((mask >> (tag & 31u)) & 1u) == 0))
+                return;
+            const float margin = baseMargin + 8e-6f * item.scale;
+            const glm::vec3 d(std::fabs(item.center.x - center.x),
+                              std::fabs(item.center.y - center.y),
+                              std::fabs(item.center.z - center.z));
+            // Which way a case goes is hard to foresee, so the verdicts are reckoned without
+            // branches; only the rare close call takes one. (A NaN leaves the case to the exact
+            // test.)
+            bool out, in;
+            if (tag & kTagPlainSphere) {
+                // The box is the sphere's own: its centre and radius come from the box.
+                const float d2 = glm::dot(d, d);
+                const float reach = item.extents.x + radius;
+                out = d2 > (reach + margin) * (reach + margin);
+                in = (reach > margin) & (d2 < (reach - margin) * (reach - margin));
+            } else {
+                // The grid box holds the shape: nothing of it is nearer than the box.
+                const float far = radius + margin;
+                const float near = radius - margin;
+                const glm::vec3 gap(positive(d.x - item.extents.x), positive(d.y - item.extents.y),
+                                    positive(d.z - item.extents.z));
+                out = glm::dot(gap, gap) > far * far;
+                // A box's centre is its grid box's; one along the world axes fills its grid box,
+                // so the grid box shrunk by the margin lies inside it.
+                const float fill = (tag & kTagAlignedBox) ? 1.0f : 0.0f;
+                const glm::vec3 inner(positive(d.x - fill * positive(item.extents.x - margin)),
+                                      positive(d.y - fill * positive(item.extents.y - margin)),
+                                      positive(d.z - fill * positive(item.extents.z - margin)));
+                in = ((tag & kTagPlainBox) != 0) & (near > 0.0f) &
+                     (glm::dot(inner, inner) < near * near);
+            }
+            bool take = !out & in;
+            if (!out & !in) [[unlikely]]
+                take = shapeOverlapsSphere(proxies_[item.id].shape, center, radius);
+            if constexpr (kAsk)
+                if (take)
+                    take = filter.accept(proxies_[item.id].user);
+            const std::uint32_t rank = ranks[item.id];
+            marks[rank / 64] |= std::uint64_t{take} << (rank % 64);
+            found[count] = rank;
+            count += take;
+        };
+        grid_.querySphere(center, radius + baseMargin, visit);
     };
-    grid_.querySphere(center, radius + baseMargin, visit);
+    if (filter.accept)
+        run.template operator()<true>();
+    else
+        run.template operator()<false>();
     putInKeyOrder(count, out);
 }
 

@@ -248,7 +248,7 @@ void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visi
             for (std::size_t i = 0; i < n; ++i) {
                 const CellItem& c = items[i];
                 // Every entry met is stamped; one starting here is met here first.
-                const bool repeat = i >= home && stamps[c.item.id] == stamp;
+                const bool repeat = (i >= home) & (stamps[c.item.id] == stamp);
                 stamps[c.item.id] = stamp;
                 visit(c.item, repeat);
             }
