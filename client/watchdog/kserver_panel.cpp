@@ -181,12 +181,18 @@ void KServerPanel::showOverlay(bool show) {
     if (!goOverlay || goOverlay->activeSelf() == show)
         return;
     goOverlay->SetActive(show);
-    if (show) {
+    if (show)
         timePoorConnection = kAnswerTimeout;
-        engine::Log::info("watchdog: wait overlay shown");
-    } else {
-        engine::Log::info("watchdog: online");
-    }
+}
+
+void KServerPanel::LateUpdate() {
+    // What the player sees at the end of the frame: an overlay shown and hidden again in the
+    // same frame (a fast answer) never shows.
+    const bool shown = overlayShown();
+    if (shown == overlayLogged_)
+        return;
+    overlayLogged_ = shown;
+    engine::Log::info(shown ? "watchdog: wait overlay shown" : "watchdog: online");
 }
 
 void KServerPanel::showIndicator(bool show) {

@@ -99,6 +99,7 @@ class KServerPanel : public engine::Component {
 
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // The hand-off between the network threads and the main thread (public for the event
@@ -129,6 +130,7 @@ class KServerPanel : public engine::Component {
 
     std::shared_ptr<Handoff> handoff_ = std::make_shared<Handoff>();
     bool registered_ = false;
+    bool overlayLogged_ = false;
     // The request that was waiting for its answer when the connection was replaced.
     std::shared_ptr<const KorvelinGameComm::KMessage> unanswered_;
 };
