@@ -85,6 +85,7 @@ TEST_F(WatchdogTest, TenSecondsWithoutAnswerAtTimeScaleZeroResumeAndRepeatTheRea
 }
 
 TEST_F(WatchdogTest, RefusedResumeShowsReloginWhichLoadsIntroEvenAtTimeScaleZero) {
+    server.onRequest("loginRequest", LoginAnswer(0));
     server.onRequest("getUserMapRequest",
                      {testsupport::Reply::failing(testsupport::Fault::Silent)});
     testsupport::SessionScript session;
@@ -104,6 +105,10 @@ TEST_F(WatchdogTest, RefusedResumeShowsReloginWhichLoadsIntroEvenAtTimeScaleZero
     EXPECT_EQ(scene(), "Town");
     ASSERT_TRUE(stepUntil([] { return scene() == "Intro"; }, 0.3));
     ASSERT_TRUE(stepUntil([] { return status() == "Reconnecting..."; }, 1.5));
+    // Start-up runs again on a new session and reaches the town.
+    ASSERT_TRUE(stepUntil([] { return scene() == "Town"; }, 15.0));
+    EXPECT_EQ(requestCount("loginRequest"), 1u);
+    EXPECT_EQ(KComm::KEventConnected.subscriberCount(), 0u);
 }
 
 TEST_F(WatchdogTest, ATestAccountsReloginLandsInTheConnectSceneWhichWaits) {
