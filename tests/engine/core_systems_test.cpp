@@ -35,6 +35,7 @@ class SystemsTest : public ::testing::Test {
         return calls;
     }
 
+    coretest::Journal journal;  // outlives the engine: teardown still writes OnDestroy lines
     Engine engine;
     Lines calls;
     std::map<std::string, int> ids;
@@ -174,7 +175,6 @@ TEST_F(SystemsTest, AThrowingSystemIsLoggedAndTheFrameGoesOn) {
          "Engine system failed: grid lost"},
         {"other exception", [] { throw 42; }, "Engine system failed"},
     };
-    coretest::Journal journal;
     GameObject::Create("Obj")->AddComponent<coretest::Recorder>(journal);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
