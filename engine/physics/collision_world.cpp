@@ -313,7 +313,42 @@ void CollisionWorld::raycastAll(const glm::vec3& origin, const glm::vec3& direct
             out.push_back(ProxyHit{id, h.distance, h.point, h.normal});
     };
     if (mode_ == BroadPhase::Grid) {
-        grid_.raycast(origin, dir, maxDistance, consider, [](float) { return false; });
+        // The ray is first tried on the grid's box, grown by a margin for rounding, so that
+        // most entries it passes by are settled without reading the shape.
+        const std::uint32_t skip = kTagLayerOutOfRange | (filter.hitTriggers ? 0u : kTagTrigger);
+        const float baseMargin =
+            1e-3f + 8e-6f * (std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z));
+        bool flat[3];
+        float inverse[3];
+        for (int i = 0; i < 3; ++i) {
+            flat[i] = std::fabs(dir[i]) < 1e-12f;
+            inverse[i] = flat[i] ? 0.0f : 1.0f / dir[i];
+        }
+        auto considerItem = [&](const UniformGrid::Item& item) {
+            if ((item.tag & skip) || !((filter.layerMask >> (item.tag & 31u)) & 1u))
+                return;
+            const float margin = baseMargin + 8e-6f * item.scale;
+            float t0 = 0.0f, t1 = maxDistance;
+            for (int i = 0; i < 3; ++i) {
+                const float lo = item.center[i] - item.extents[i] - margin;
+                const float hi = item.center[i] + item.extents[i] + margin;
+                if (flat[i]) {
+                    if (origin[i] < lo || origin[i] > hi)
+                        return;
+                    continue;
+                }
+                float a = (lo - origin[i]) * inverse[i];
+                float b = (hi - origin[i]) * inverse[i];
+                if (a > b)
+                    std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+            }
+            if (t0 > t1 + margin)  // a NaN goes on to the exact test
+                return;
+            consider(item.id);
+        };
+        grid_.raycast(origin, dir, maxDistance, considerItem, [](float) { return false; });
     } else {
         for (ProxyId id = 0; id < proxies_.size(); ++id)
             consider(id);

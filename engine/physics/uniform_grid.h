@@ -71,7 +71,8 @@ class UniformGrid {
     void querySphere(const glm::vec3& center, float reach, Visit&& visit) const;
 
     // Walks the cells the ray (unit direction) crosses up to maxDistance, nearest first. Calls
-    // visit(id) once per entry whose box the ray's cells hold (wide entries first), and after
+    // visit(id) (or visit(item)) once per entry whose box the ray's cells hold (wide entries
+    // first), and after
     // each cell calls stop(distanceWhereTheRayLeavesIt); returning true ends the walk.
     template <class Visit, class Stop>
     void raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -260,8 +261,14 @@ template <class Visit, class Stop>
 void UniformGrid::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                           Visit&& visit, Stop&& stop) const {
     nextStamp();
+    auto hand = [&](const Item& item) {
+        if constexpr (std::is_invocable_v<Visit&, const Item&>)
+            visit(item);
+        else
+            visit(item.id);
+    };
     for (std::uint32_t id : wide_)
-        visit(id);
+        hand(entries_[id].item);
     if (width_ == 0 || !(maxDistance >= 0.0f))
         return;
     // Clip the ray to the block of cells on the ground plane.
@@ -313,7 +320,7 @@ void UniformGrid::raycast(const glm::vec3& origin, const glm::vec3& direction, f
     while (true) {
         for (const CellItem& c : cell(cx, cz).items)
             if (firstVisit(c.item.id))
-                visit(c.item.id);
+                hand(c.item);
         const float leave = std::min(std::min(nextX, nextZ), t1);
         if (stop(leave) || leave >= t1)
             return;

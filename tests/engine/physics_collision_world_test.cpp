@@ -418,6 +418,62 @@ TEST(PhysicsCollisionWorld, SphereQueriesAgreeWithTheExactTestAtTheEdges) {
     }
 }
 
+// Rays are first tried on the grid's boxes: rays that graze a shape, start inside or end just
+// at it must come out as the exact test has them.
+TEST(PhysicsCollisionWorld, RaysThatGrazeShapesAgreeWithTheExactTest) {
+    const glm::mat3 turned =
+        glm::mat3_cast(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    const Shape shapes[] = {
+        Shape::box({0.3f, 0.5f, -0.2f}, {0.5f, 0.5f, 0.5f}),
+        Shape::box({4.1f, 0, 2.7f}, {3.0f, 0.25f, 0.75f}),
+        Shape::box({-3.3f, 1, 5.2f}, {1.0f, 1.0f, 2.0f}, turned),
+        Shape::sphere({7.5f, 0.4f, -6.1f}, 0.35f),
+        Shape::sphere({-1.0f, 0, -8.0f}, 4.5f),
+    };
+    for (float cellSize : {0.5f, 2.0f, 7.0f}) {
+        CollisionWorld grid(cellSize, BroadPhase::Grid);
+        CollisionWorld brute(cellSize, BroadPhase::BruteForce);
+        std::uint64_t key = 1;
+        for (const Shape& s : shapes) {
+            grid.add(s, 0, false, key);
+            brute.add(s, 0, false, key);
+            ++key;
+        }
+        std::vector<ProxyHit> rg, rb;
+        int hits = 0;
+        for (const Shape& s : shapes) {
+            const engine::Bounds b = s.bounds();
+            for (float off : {-0.01f, -1e-4f, -1e-5f, 0.0f, 1e-5f, 1e-4f}) {
+                // Along x past the shape's far side in z, along z past its far side in x, and
+                // down past its top edge; each from outside, from inside and to just short of it.
+                const float side = s.kind == Shape::Kind::Sphere ? s.radius : b.extents.z;
+                const float across = s.kind == Shape::Kind::Sphere ? s.radius : b.extents.x;
+                const struct {
+                    glm::vec3 from, dir;
+                } rays[] = {
+                    {s.center + glm::vec3(-20, 0, side + off), {1, 0, 0}},
+                    {s.center + glm::vec3(across + off, 0, 20), {0, 0, -1}},
+                    {s.center + glm::vec3(across + off, 15, 0), {0, -1, 0}},
+                    {s.center + glm::vec3(-20, 0.1f, side + off), {1, 0.0001f, 0.0002f}},
+                    {s.center, {1, 0, 0}},
+                };
+                for (const auto& ray : rays)
+                    for (float reach : {kInf, 19.0f, 20.0f - across}) {
+                        grid.raycastAll(ray.from, ray.dir, reach, {}, rg);
+                        brute.raycastAll(ray.from, ray.dir, reach, {}, rb);
+                        ASSERT_EQ(keysOf(grid, rg), keysOf(brute, rb))
+                            << "cell " << cellSize << " from " << ray.from.x << "," << ray.from.y
+                            << "," << ray.from.z << " reach " << reach;
+                        for (std::size_t i = 0; i < rg.size(); ++i)
+                            EXPECT_EQ(rg[i].distance, rb[i].distance);
+                        hits += static_cast<int>(rg.size());
+                    }
+            }
+        }
+        EXPECT_GT(hits, 100);
+    }
+}
+
 TEST(PhysicsCollisionWorld, GridCopesWithSpreadAndCellSizeChanges) {
     CollisionWorld w(0.5f);
     // Spread far enough that the dense block must grow more than once, then past its limit.
