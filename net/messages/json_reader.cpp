@@ -227,9 +227,6 @@ float narrowToFloat(double value) {
 
 }  // namespace lenient
 
-JsonValue::JsonValue(simdjson::dom::element element)
-    : element_(element), present_(!element.is_null()) {}
-
 bool JsonValue::isObject() const {
     return present_ && element_.is_object();
 }
@@ -288,11 +285,6 @@ bool JsonValue::findElsewhere(std::string_view key, simdjson::dom::element& valu
         }
         ++it;
     }
-}
-
-JsonValue JsonValue::child(std::string_view key) const {
-    simdjson::dom::element value;
-    return find(key, value) ? JsonValue(value) : JsonValue();
 }
 
 std::int32_t JsonValue::intOfOther(const simdjson::dom::element& value) {
@@ -389,7 +381,8 @@ std::optional<std::string> JsonValue::asString() const {
     }
     switch (element_.type()) {
         case simdjson::dom::element_type::STRING:
-            return std::string(element_.get_string().value_unsafe());
+            // Made in place: a short string moved into the optional is copied once more.
+            return std::optional<std::string>(std::in_place, element_.get_string().value_unsafe());
         case simdjson::dom::element_type::INT64:
             return std::to_string(element_.get_int64().value_unsafe());
         case simdjson::dom::element_type::UINT64:

@@ -71,7 +71,8 @@ class JsonValue {
   public:
     // An absent value.
     JsonValue() = default;
-    explicit JsonValue(simdjson::dom::element element);
+    explicit JsonValue(simdjson::dom::element element)
+        : element_(element), present_(!element.is_null()) {}
 
     // Present and not the JSON null.
     bool isPresent() const { return present_; }
@@ -80,7 +81,10 @@ class JsonValue {
     bool isString() const;
 
     // Keyed access; absent unless this is an object holding the key with a non-null value.
-    JsonValue child(std::string_view key) const;
+    JsonValue child(std::string_view key) const {
+        simdjson::dom::element value;
+        return find(key, value) ? JsonValue(value) : JsonValue();
+    }
     bool has(std::string_view key) const { return child(key).isPresent(); }
 
     std::int32_t asInt() const;
