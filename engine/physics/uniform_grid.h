@@ -9,6 +9,11 @@
 // query visits. Queries hand out candidate ids only, each once, whose boxes meet the query's
 // box; the caller runs the exact test and sorts, so the order of visits carries no meaning.
 //
+// Within a cell, the entries whose lowest cell (in x and z) it is come first. A sphere query
+// walks its cells row by row and, where the cell before a cell in its row and the one before
+// it in its column were visited too, reads only those: any other entry of the cell lies in one
+// of the two and was met there.
+//
 // Each entry also keeps 32 bits of the caller's (a tag: the collision world packs layer, trigger
 // and shape facts into it) in every cell it lies in, so a visitor taking an Item can decide
 // most cases without looking anywhere else.
@@ -71,9 +76,9 @@ class UniformGrid {
     void querySphere(const glm::vec3& center, float reach, Visit&& visit) const;
 
     // Walks the cells the ray (unit direction) crosses up to maxDistance, nearest first. Calls
-    // visit(id) (or visit(item)) once per entry whose box the ray's cells hold (wide entries
-    // first), and after
-    // each cell calls stop(distanceWhereTheRayLeavesIt); returning true ends the walk.
+    // visit(id), or visit(item) for a visitor taking an Item, once per entry whose box the ray's
+    // cells hold (wide entries first), and after each cell calls
+    // stop(distanceWhereTheRayLeavesIt); returning true ends the walk.
     template <class Visit, class Stop>
     void raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  Visit&& visit, Stop&& stop) const;
@@ -100,7 +105,6 @@ class UniformGrid {
         Place place = Place::None;
         CellRange range;
         Item item{};  // its box and tag as the cells hold them
-
         std::uint32_t wideIndex = 0;
     };
 
@@ -240,8 +244,8 @@ void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visi
         const int above1 = z > z0 ? spans[2 * (z - z0 - 1) + 1] : -1;
         for (int x = first; x <= last; ++x) {
             const Cell& here = cell(x, z);
-            // An entry that does not start here also lies in the cell before it in the row or
-            // in the one below it; when both were visited, this query has met it already.
+            // An entry that does not start here also lies in the cell before this one in its
+            // row or in its column; when both were visited, this query has met it already.
             const bool seenOthers = x > first && z > z0 && x >= above0 && x <= above1;
             const std::size_t home = here.home;
             const std::size_t n = seenOthers ? home : here.items.size();
