@@ -387,12 +387,17 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
     const std::uint32_t* const ranks = rankOf_.data();
     std::uint64_t* const marks = rankMarks_.data();
     std::uint32_t* const found = found_.data();
-    // The query comes in two builds: with the caller's own test and without it.
-    const auto run = [&]<bool kAsk>() {
+    // The query comes in three builds: with the caller's own test, without it for every layer
+    // (the common ask), and without it for some layers.
+    const auto run = [&]<bool kAsk, bool kAnyLayer>() {
         const auto visit = [&](const UniformGrid::Item& item, bool repeat) {
             const std::uint32_t tag = item.tag;
-            if (repeat | ((tag & skip) != 0) | (((mask >> (tag & 31u)) & 1u) == 0))
+            if constexpr (kAnyLayer) {
+                if (repeat | ((tag & skip) != 0))
+                    return;
+            } else if (repeat | ((tag & skip) != 0) | (((mask >> (tag & 31u)) & 1u) == 0)) {
                 return;
+            }
             const float margin = baseMargin + 8e-6f * item.scale;
             const glm::vec3 d(std::fabs(item.center.x - center.x),
                               std::fabs(item.center.y - center.y),
@@ -437,9 +442,11 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
         grid_.querySphere(center, radius + baseMargin, visit);
     };
     if (filter.accept)
-        run.template operator()<true>();
+        run.template operator()<true, false>();
+    else if (mask == 0xFFFFFFFFu)
+        run.template operator()<false, true>();
     else
-        run.template operator()<false>();
+        run.template operator()<false, false>();
     putInKeyOrder(count, out);
 }
 
