@@ -7,6 +7,8 @@
 // each codec time beside its zlib baseline and the ratio (target: at most 1.15). On a busy
 // machine run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/summary_reporter.h"
 #include <zlib.h>
 
 #include <cstdio>
@@ -125,25 +127,6 @@ void ZlibUncompress(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
 
-// Keeps each benchmark's CPU time per frame so the summary can set codec beside baseline; with
-// repetitions the median is used, which a busy machine disturbs least.
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[name] = run.GetAdjustedCPUTime();
-                fromMedian.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !fromMedian.count(name)) {
-                times[name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> fromMedian;
-};
 
 }  // namespace
 
@@ -158,7 +141,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    SummaryReporter reporter;
+    bench_support::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-8s %-7s %14s %14s %7s %s\n", "payload", "step", "codec", "zlib", "ratio",
                 "(target <= 1.15)");

@@ -14,6 +14,8 @@
 // least 5x for radii 0.4 and 5 at 1,000 colliders) and shows how the step grows with the count.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/summary_reporter.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -313,23 +315,6 @@ bool sameResults() {
     return true;
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[name] = run.GetAdjustedCPUTime();
-                fromMedian.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !fromMedian.count(name)) {
-                times[name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> fromMedian;
-};
 
 }  // namespace
 
@@ -350,7 +335,7 @@ int main(int argc, char** argv) {
         std::printf("grid and brute force disagree: no timings taken\n");
         return 1;
     }
-    SummaryReporter reporter;
+    bench_support::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto timeOf = [&](const std::string& name) {
         auto it = reporter.times.find(name);

@@ -10,6 +10,8 @@
 //
 // On a busy machine run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/summary_reporter.h"
 #include <simdjson.h>
 #include <zlib.h>
 
@@ -183,23 +185,6 @@ void ReadFields(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[name] = run.GetAdjustedCPUTime();
-                fromMedian.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !fromMedian.count(name)) {
-                times[name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> fromMedian;
-};
 
 // Counts delivered messages and wakes a waiter.
 struct Counter {
@@ -286,7 +271,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    SummaryReporter reporter;
+    bench_support::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-8s %14s %14s %7s %s %16s %7s\n", "payload", "receive path", "inflate+parse",
                 "ratio", "(target <= 1.3)", "with line", "ratio");

@@ -8,6 +8,8 @@
 // After the runs a summary gives each reader time beside its baseline and the ratio
 // (target: at most 1.5).
 #include <benchmark/benchmark.h>
+
+#include "bench/support/summary_reporter.h"
 #include <simdjson.h>
 
 #include <cstdint>
@@ -332,26 +334,6 @@ void RankingPlainDom(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// Keeps each run's time per iteration so the summary can set reader beside baseline.
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the mean stands for the run; otherwise the one iteration run does.
-        for (const auto& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-                times[name] = run.GetAdjustedRealTime();
-                means.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
-                       means.count(name) == 0) {
-                times[name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> means;
-};
 
 }  // namespace
 
@@ -365,7 +347,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    SummaryReporter reporter;
+    bench_support::SummaryReporter reporter(bench_support::SummaryReporter::Clock::Real);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-9s %8s %14s %14s %7s %s\n", "message", "bytes", "readers", "plain DOM",
                 "ratio", "(target <= 1.5)");
