@@ -371,8 +371,11 @@ void TestGameServer::handleFrame(Bytes raw) {
     std::string line = "recv " + describe(frame.header, frame.raw.size());
     if (!frame.rootKey.empty())
         line += " " + frame.rootKey;
+    // The session id and token are secrets: the line says only whether the resume names the
+    // session this server gave out.
     if (frame.resume)
-        line += " session=" + std::to_string(frame.resume->sessionId);
+        line += frame.resume->sessionId == session().sessionId ? " (this session)"
+                                                               : " (another session)";
     if (!frame.error.empty())
         line += " error: " + frame.error;
     logLine(line);
