@@ -5,46 +5,13 @@
 #include <string_view>
 
 #include "engine/log.h"
+#include "net/requests/json_text.h"
 
 namespace KorvelinGameComm {
 
 namespace {
 
 std::atomic<bool> g_enabled{true};
-
-void appendEscaped(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (u < 0x20) {
-                    out += "\\u00";
-                    out.push_back(kHex[u >> 4]);
-                    out.push_back(kHex[u & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    out.push_back('"');
-}
 
 void appendValue(std::string& out, const simdjson::dom::element& element) {
     switch (element.type()) {
@@ -60,7 +27,7 @@ void appendValue(std::string& out, const simdjson::dom::element& element) {
                     out.push_back(',');
                 }
                 first = false;
-                appendEscaped(out, field.key);
+                AppendJsonText(out, field.key);
                 out.push_back(':');
                 if (field.key == "password") {
                     out += "\"\"";
@@ -89,7 +56,7 @@ void appendValue(std::string& out, const simdjson::dom::element& element) {
             break;
         }
         case simdjson::dom::element_type::STRING:
-            appendEscaped(out, element.get_string().value_unsafe());
+            AppendJsonText(out, element.get_string().value_unsafe());
             break;
         case simdjson::dom::element_type::INT64:
             out += std::to_string(element.get_int64().value_unsafe());
