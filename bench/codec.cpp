@@ -8,15 +8,14 @@
 // machine run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/summary_reporter.h"
 #include <zlib.h>
 
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/support/summary_reporter.h"
 #include "engine/log.h"
 #include "net/wire/encryption.h"
 #include "net/wire/message_base.h"
@@ -126,7 +125,6 @@ void ZlibUncompress(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
-
 
 }  // namespace
 

@@ -14,20 +14,18 @@
 // least 5x for radii 0.4 and 5 at 1,000 colliders) and shows how the step grows with the count.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/summary_reporter.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "bench/support/summary_reporter.h"
 #include "engine/core/engine.h"
 #include "engine/log.h"
 #include "engine/physics/collision_world.h"
@@ -314,7 +312,6 @@ bool sameResults() {
     }
     return true;
 }
-
 
 }  // namespace
 

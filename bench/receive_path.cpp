@@ -11,7 +11,6 @@
 // On a busy machine run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/summary_reporter.h"
 #include <simdjson.h>
 #include <zlib.h>
 
@@ -22,11 +21,11 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/summary_reporter.h"
 #include "engine/log.h"
 #include "net/messages/json_reader.h"
 #include "net/messages/town/user_map_response.h"
@@ -184,7 +183,6 @@ void ReadFields(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
-
 
 // Counts delivered messages and wakes a waiter.
 struct Counter {

@@ -9,19 +9,17 @@
 // (target: at most 1.5).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/summary_reporter.h"
 #include <simdjson.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/support/summary_reporter.h"
 #include "net/messages/json_reader.h"
 #include "net/messages/town/ranked_users_response.h"
 #include "net/messages/town/user_map_response.h"
@@ -333,7 +331,6 @@ void RankingPlainDom(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-
 
 }  // namespace
 
