@@ -106,7 +106,8 @@ void runReceivePath(benchmark::State& state, bool logLine) {
     const int sink = logLine ? engine::Log::addSink([](engine::LogLevel, std::string_view) {}) : -1;
     auto protocol = BaseProtocol::Create();
     std::size_t delivered = 0;
-    protocol->SubscribeProtocolMessageReceived([&delivered](const KMessagePtr& m) {
+    const engine::Connection counting =
+        protocol->SubscribeProtocolMessageReceived([&delivered](const KMessagePtr& m) {
         benchmark::DoNotOptimize(m.get());
         ++delivered;
     });
@@ -210,7 +211,8 @@ void endToEnd() {
     server.start();
     Counter counter;
     KGameCommServer client("127.0.0.1", server.port());
-    client.SubscribeMessageReceived([&counter](const KMessagePtr&) { counter.add(); });
+    const engine::Connection counting =
+        client.SubscribeMessageReceived([&counter](const KMessagePtr&) { counter.add(); });
     if (!client.ConnectToServer() || !counter.waitFor(1, std::chrono::seconds(3))) {
         std::printf("end to end: no session with the test server\n");
         return;

@@ -13,7 +13,7 @@
 #include "net/protocol/base_protocol.h"
 #include "net/protocol/received_message_log.h"
 #include "net/transport/iasync_client.h"
-#include "net/transport/transport_event.h"
+#include "engine/core/signal.h"
 #include "net/wire/encryption.h"
 
 using namespace KorvelinGameComm;
@@ -23,31 +23,27 @@ namespace {
 // A transport that is never connected: pings answered by the fuzzed frames go nowhere.
 class NullTransport : public IAsyncClient {
   public:
-    SubscriptionId SubscribeConnected(ClientConnectedHandler h) override {
-        return connected_.Subscribe(std::move(h));
+    engine::Connection SubscribeConnected(ClientConnectedHandler h) override {
+        return connected_.subscribe(std::move(h));
     }
-    void UnsubscribeConnected(SubscriptionId id) override { connected_.Unsubscribe(id); }
-    SubscriptionId SubscribeMessageReceived(ClientMessageReceivedHandler h) override {
-        return received_.Subscribe(std::move(h));
+    engine::Connection SubscribeMessageReceived(ClientMessageReceivedHandler h) override {
+        return received_.subscribe(std::move(h));
     }
-    void UnsubscribeMessageReceived(SubscriptionId id) override { received_.Unsubscribe(id); }
-    SubscriptionId SubscribeMessageSent(ClientMessageSubmittedHandler h) override {
-        return sent_.Subscribe(std::move(h));
+    engine::Connection SubscribeMessageSent(ClientMessageSubmittedHandler h) override {
+        return sent_.subscribe(std::move(h));
     }
-    void UnsubscribeMessageSent(SubscriptionId id) override { sent_.Unsubscribe(id); }
-    SubscriptionId SubscribeConnectionClosed(ClientConnectionClosedHandler h) override {
-        return closed_.Subscribe(std::move(h));
+    engine::Connection SubscribeConnectionClosed(ClientConnectionClosedHandler h) override {
+        return closed_.subscribe(std::move(h));
     }
-    void UnsubscribeConnectionClosed(SubscriptionId id) override { closed_.Unsubscribe(id); }
     void StartClient(const std::string&, std::int32_t) override {}
     void Send(std::span<const std::uint8_t>, bool) override {}
-    void Dispose() override { closed_.Raise(1); }
+    void Dispose() override { closed_.raise(1); }
 
   private:
-    TransportEvent<> connected_;
-    TransportEvent<MemoryStream&> received_;
-    TransportEvent<> sent_;
-    TransportEvent<std::int32_t> closed_;
+    engine::Signal<> connected_;
+    engine::Signal<MemoryStream&> received_;
+    engine::Signal<> sent_;
+    engine::Signal<std::int32_t> closed_;
 };
 
 constexpr std::uint32_t kSeed = 0x1F2E3D4Cu;
@@ -71,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Encryption::setSeed(kSeed);
     auto protocol = BaseProtocol::Create(std::make_unique<NullTransport>());
-    protocol->SubscribeProtocolMessageReceived([](const KMessagePtr& message) {
+    const engine::Connection checking =
+        protocol->SubscribeProtocolMessageReceived([](const KMessagePtr& message) {
         if (!message || !knownType(message->MESSAGETYPE)) {
             __builtin_trap();
         }

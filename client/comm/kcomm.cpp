@@ -66,13 +66,15 @@ KComm::~KComm() {
     // A connection still open when its KComm goes away is closed, so its receive thread ends;
     // the events keep their subscribers (only closeConnection clears them).
     std::shared_ptr<KorvelinGameComm::KGameCommServer> server;
+    engine::Connection dispatcher;
     {
         std::lock_guard lock(serverMutex_);
         server = std::move(server_);
+        dispatcher = std::move(dispatcher_);
     }
     if (server) {
         try {
-            server->UnsubscribeMessageReceived(dispatcherToken_);
+            dispatcher.disconnect();
             server->CloseConnection();
         } catch (const std::exception&) {
         }
@@ -101,23 +103,23 @@ bool KComm::initServer(bool isReconnect) {
     auto next =
         std::make_shared<KorvelinGameComm::KGameCommServer>(s_ip, i_port, settings_.options);
     std::weak_ptr<KComm> weak = weak_from_this();
-    const auto token =
+    engine::Connection dispatcher =
         next->SubscribeMessageReceived([weak](const KorvelinGameComm::KMessagePtr& m) {
             if (auto comm = weak.lock())
                 comm->KMessageRecieved(m);
         });
     std::shared_ptr<KorvelinGameComm::KGameCommServer> previous;
-    KorvelinGameComm::DialogueMessageEvent::Token previousToken = 0;
+    engine::Connection previousDispatcher;
     {
         std::lock_guard lock(serverMutex_);
         previous = std::exchange(server_, next);
-        previousToken = std::exchange(dispatcherToken_, token);
+        previousDispatcher = std::exchange(dispatcher_, std::move(dispatcher));
     }
     if (previous) {
         // Never leave a live connection behind: close it through the library, keeping the
         // events' subscribers (the new connection's answers go to them).
         try {
-            previous->UnsubscribeMessageReceived(previousToken);
+            previousDispatcher.disconnect();
             previous->CloseConnection();
         } catch (const std::exception&) {
         }
@@ -128,15 +130,15 @@ bool KComm::initServer(bool isReconnect) {
 void KComm::closeConnection() {
     ClearAllEvents();
     std::shared_ptr<KorvelinGameComm::KGameCommServer> server;
-    KorvelinGameComm::DialogueMessageEvent::Token token = 0;
+    engine::Connection dispatcher;
     {
         std::lock_guard lock(serverMutex_);
         server = std::move(server_);
-        token = dispatcherToken_;
+        dispatcher = std::move(dispatcher_);
     }
     if (server) {
         try {
-            server->UnsubscribeMessageReceived(token);
+            dispatcher.disconnect();
             server->CloseConnection();
             engine::Log::info("Server Closed");
         } catch (const std::exception&) {

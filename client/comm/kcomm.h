@@ -50,7 +50,7 @@ class KComm : public KCommDelegates, public std::enable_shared_from_this<KComm> 
     };
 
     // The static events, one per kind of reply or notification (kcomm_events.h lists them).
-    // Subscribing and unsubscribing go through each event's subscribe/unsubscribe.
+    // Anyone subscribes (the returned connection ends the subscription); only KComm raises.
 #define KCOMM_DECLARE_EVENT(event, delegate) static inline delegate event;
     KCOMM_EVENTS(KCOMM_DECLARE_EVENT)
 #undef KCOMM_DECLARE_EVENT
@@ -156,6 +156,7 @@ class KComm : public KCommDelegates, public std::enable_shared_from_this<KComm> 
     const KCommSettings settings_;
     mutable std::mutex serverMutex_;
     std::shared_ptr<KorvelinGameComm::KGameCommServer> server_;
-    KorvelinGameComm::DialogueMessageEvent::Token dispatcherToken_ = 0;
+    // The dispatcher's subscription of server_'s message event.
+    engine::Connection dispatcher_;
     Published<KorvelinGameComm::KMessage> lastMessage_;
 };

@@ -1,15 +1,19 @@
 #pragma once
 // The delegate types and the list of the static events of KComm (kcomm.h declares the events).
 //
-// Each delegate type is the event type of its handlers: `KComm::KConnected` is a
-// kevent::Event<>, and a subscriber passes a `KComm::KConnected::Handler`:
+// Each delegate type is the event type of its handlers: `KComm::KConnected` is a KCommEvent<>.
+// Everyone may subscribe; only KComm raises (and clears) its events. Subscribing returns an
+// engine::Connection that a component keeps in its engine::Connections bag; the subscription
+// ends when the bag is cleared or destroyed:
 //
-//   auto handoff = std::make_shared<MyHandoff>();       // outlives the component
-//   KComm::KEventUserDataArrived.subscribe(
+//   auto handoff = std::make_shared<MyHandoff>();   // owned by the component
+//   connections_ += KComm::KEventUserDataArrived.subscribe(
 //       KComm::KUserMapDataArrived::bind<&MyHandoff::onUser>(handoff));
 //   ...
-//   KComm::KEventUserDataArrived.unsubscribe(
-//       KComm::KUserMapDataArrived::bind<&MyHandoff::onUser>(handoff));
+//   connections_.clear();                           // OnDestroy (or the bag's destructor)
+//
+// KComm::closeConnection clears every event; the Connections made before it are no-ops then,
+// so a component subscribes again after a reconnect and holds exactly one subscription.
 //
 // Records and lists travel as std::shared_ptr<const T> that are never null (a missing record or
 // list arrives empty); a handler may keep them, they do not change once raised. Events are
@@ -20,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "client/events/kevent.h"
 #include "client/records/battle_records.h"
 #include "client/records/ranking_quest_records.h"
 #include "client/records/user.h"
 #include "client/types/attack_records.h"
 #include "client/types/command_type.h"
 #include "client/types/tutorial_object.h"
+#include "engine/core/signal.h"
 #include "net/messages/battle/ship_army_messages.h"
 #include "net/messages/shared_records.h"
 #include "net/messages/town/construction_responses.h"
@@ -55,70 +59,78 @@ using List = std::shared_ptr<const std::vector<T>>;
 using MissingResources = std::shared_ptr<const std::vector<std::vector<int>>>;
 }  // namespace kcomm_types
 
+class KComm;
+// The tests' way to raise and clear KComm's events; declared here, defined only by the tests.
+struct KCommTestDoor;
+
+// An event of KComm: subscribed by anyone, raised only by KComm.
+template <class... Args>
+using KCommEvent = engine::OwnedSignal<KComm, KCommTestDoor, Args...>;
+
 // Mixed into KComm: the delegate types nested in it.
 struct KCommDelegates {
-    using KConnected = kevent::Event<>;
-    using KBuildingListArrived = kevent::Event<kcomm_types::List<std::int32_t>>;
-    using KBuildingArrived = kevent::Event<kcomm_types::Ref<kcomm_types::DatabaseBuilding>>;
-    using KUserMapDataArrived = kevent::Event<kcomm_types::Ref<User>>;
-    using KShopCategoriesArrived = kevent::Event<kcomm_types::List<kcomm_types::ShopCategory>>;
-    using KBuildingInfoArrived = kevent::Event<CommandType>;
+    using KConnected = KCommEvent<>;
+    using KBuildingListArrived = KCommEvent<kcomm_types::List<std::int32_t>>;
+    using KBuildingArrived = KCommEvent<kcomm_types::Ref<kcomm_types::DatabaseBuilding>>;
+    using KUserMapDataArrived = KCommEvent<kcomm_types::Ref<User>>;
+    using KShopCategoriesArrived = KCommEvent<kcomm_types::List<kcomm_types::ShopCategory>>;
+    using KBuildingInfoArrived = KCommEvent<CommandType>;
     // buildTime (s), uniqueID, id, type, echo.
     using KBuildStartConstruction =
-        kevent::Event<int, const std::string&, int, int, const std::string&>;
+        KCommEvent<int, const std::string&, int, int, const std::string&>;
     // uniqueID, model, level, max_reached, upgradeAvailable, upgrades.
-    using KConstructionFinished = kevent::Event<const std::string&, int, int, bool, bool,
+    using KConstructionFinished = KCommEvent<const std::string&, int, int, bool, bool,
                                                 kcomm_types::List<kcomm_types::UpgradeAvailable>>;
     // uniqueID, shipUniqueID, type.
-    using KTrainingFinished = kevent::Event<const std::string&, const std::string&, int>;
+    using KTrainingFinished = KCommEvent<const std::string&, const std::string&, int>;
     // uniqueID, materials.
     using KAbortConstruction =
-        kevent::Event<const std::string&, kcomm_types::List<kcomm_types::Material>>;
-    using KSpeedUpConstruction = kevent::Event<int>;
+        KCommEvent<const std::string&, kcomm_types::List<kcomm_types::Material>>;
+    using KSpeedUpConstruction = KCommEvent<int>;
     // gemcount, timestamp (unix seconds).
-    using KGetSUGemCount = kevent::Event<int, std::uint64_t>;
+    using KGetSUGemCount = KCommEvent<int, std::uint64_t>;
     // resources (empty for the gem results), result, gem_needed, uniqueID, type, echo.
-    using KNotEnoughResources = kevent::Event<kcomm_types::MissingResources, int, int,
+    using KNotEnoughResources = KCommEvent<kcomm_types::MissingResources, int, int,
                                               const std::string&, int, const std::string&>;
-    using KProductsHaverst = kevent::Event<kcomm_types::List<kcomm_types::HarvestBuilding>>;
-    using KListAttackerObjects = kevent::Event<int>;
-    using KGetDefaultAttackerInfo = kevent::Event<const std::string&>;
-    using KGetUpgradeAttackerInfo = kevent::Event<const std::string&>;
-    using KServerError = kevent::Event<const std::string&>;
+    using KProductsHaverst = KCommEvent<kcomm_types::List<kcomm_types::HarvestBuilding>>;
+    using KListAttackerObjects = KCommEvent<int>;
+    using KGetDefaultAttackerInfo = KCommEvent<const std::string&>;
+    using KGetUpgradeAttackerInfo = KCommEvent<const std::string&>;
+    using KServerError = KCommEvent<const std::string&>;
     // id, uniqueID, quantity.
-    using KGetCurrrentArmy = kevent::Event<int, const std::string&, int>;
-    using KGetListArmy = kevent::Event<CommandType>;
-    using KFindOpponent = kevent::Event<int>;
-    using KGetOpponentMap = kevent::Event<>;
-    using KGetArmy = kevent::Event<>;
-    using KReportAttackState = kevent::Event<kcomm_types::Ref<KReportStateResponse>>;
-    using KStartAttack = kevent::Event<kcomm_types::Ref<KAttackStart>>;
-    using KEndAttackNotification = kevent::Event<kcomm_types::Ref<KEndAttackReport>>;
-    using KQuitAttackNotify = kevent::Event<>;
-    using KGetShipData = kevent::Event<kcomm_types::List<kcomm_types::ShipData>>;
-    using KUnderAttackFinishedNotify = kevent::Event<>;
-    using KTutorialObjectNotify = kevent::Event<kcomm_types::Ref<TutorialObject>>;
+    using KGetCurrrentArmy = KCommEvent<int, const std::string&, int>;
+    using KGetListArmy = KCommEvent<CommandType>;
+    using KFindOpponent = KCommEvent<int>;
+    using KGetOpponentMap = KCommEvent<>;
+    using KGetArmy = KCommEvent<>;
+    using KReportAttackState = KCommEvent<kcomm_types::Ref<KReportStateResponse>>;
+    using KStartAttack = KCommEvent<kcomm_types::Ref<KAttackStart>>;
+    using KEndAttackNotification = KCommEvent<kcomm_types::Ref<KEndAttackReport>>;
+    using KQuitAttackNotify = KCommEvent<>;
+    using KGetShipData = KCommEvent<kcomm_types::List<kcomm_types::ShipData>>;
+    using KUnderAttackFinishedNotify = KCommEvent<>;
+    using KTutorialObjectNotify = KCommEvent<kcomm_types::Ref<TutorialObject>>;
     // name, errorMSG.
-    using KSetNickname = kevent::Event<const std::string&, const std::string&>;
-    using KRankedUserResponse = kevent::Event<kcomm_types::Ref<KRankedUsers>>;
-    using KQuestArrived = kevent::Event<kcomm_types::Ref<KQuestData>>;
+    using KSetNickname = KCommEvent<const std::string&, const std::string&>;
+    using KRankedUserResponse = KCommEvent<kcomm_types::Ref<KRankedUsers>>;
+    using KQuestArrived = KCommEvent<kcomm_types::Ref<KQuestData>>;
     // _show: always false.
-    using KRemoveServerLoading = kevent::Event<bool>;
-    using KQuestUpdated = kevent::Event<kcomm_types::Ref<kcomm_types::MainQuest>>;
-    using KOpenTheShop = kevent::Event<>;
-    using KReconnectFailed = kevent::Event<>;
-    using KReconnectDone = kevent::Event<>;
+    using KRemoveServerLoading = KCommEvent<bool>;
+    using KQuestUpdated = KCommEvent<kcomm_types::Ref<kcomm_types::MainQuest>>;
+    using KOpenTheShop = KCommEvent<>;
+    using KReconnectFailed = KCommEvent<>;
+    using KReconnectDone = KCommEvent<>;
     // The request's text (any password blanked).
-    using KDataSendMakePanelAvailable = kevent::Event<const std::string&>;
-    using KNewVersionAvailable = kevent::Event<>;
+    using KDataSendMakePanelAvailable = KCommEvent<const std::string&>;
+    using KNewVersionAvailable = KCommEvent<>;
     // Declared by the bus; nothing raises them.
-    using KBuildingsArrived = kevent::Event<kcomm_types::List<kcomm_types::DatabaseBuilding>>;
-    using KUpgradeStartConstruction = kevent::Event<int, const std::string&>;
-    using KRelogin = kevent::Event<>;
-    using KGetListOfArmies = kevent::Event<const std::string&>;
+    using KBuildingsArrived = KCommEvent<kcomm_types::List<kcomm_types::DatabaseBuilding>>;
+    using KUpgradeStartConstruction = KCommEvent<int, const std::string&>;
+    using KRelogin = KCommEvent<>;
+    using KGetListOfArmies = KCommEvent<const std::string&>;
     // Delegate types of no event.
-    using KReachedProductsMilestone = kevent::Event<>;
-    using KStartTraining = kevent::Event<>;
+    using KReachedProductsMilestone = KCommEvent<>;
+    using KStartTraining = KCommEvent<>;
 };
 
 // Every static event of KComm: X(event name, delegate type).

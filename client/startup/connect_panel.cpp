@@ -63,25 +63,23 @@ void ConnectPanel::Awake() {
     if (!KCommManager::instance.load())
         CreateCommManager(go_commManagerPrefab);
     if (KCommManager::instance.load()) {
-        subscribed_ = true;
-        KComm::KEventConnected.subscribe(
-            KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
-        KComm::KEventLoginFinished.subscribe(
-            KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
+        listen();
         engine::Log::info("COMM INSTANCE NOT NULL!!!");
     }
     if (txt_version)
         txt_version->setText(KPlayerData::buildVersion);
 }
 
+void ConnectPanel::listen() {
+    events_.clear();
+    events_ += KComm::KEventConnected.subscribe(
+        KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
+    events_ += KComm::KEventLoginFinished.subscribe(
+        KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
+}
+
 void ConnectPanel::OnDestroy() {
-    if (subscribed_) {
-        KComm::KEventConnected.unsubscribe(
-            KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
-        KComm::KEventLoginFinished.unsubscribe(
-            KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
-        subscribed_ = false;
-    }
+    events_.clear();
     if (instance == this)
         instance.reset();
 }
@@ -94,10 +92,16 @@ void ConnectPanel::Start() {
         field->onValueChanged.AddListener(
             [ref](const std::string&) { clearPlaceholders(ref.get()); });
     }
-    // A mail read from the stored settings, with no password: connect at once.
-    if (!KPlayerData::getMail().empty() && KPlayerData::getPassword().empty())
-        if (KCommManager* manager = KCommManager::instance.load())
+    // A mail read from the stored settings, with no password: connect at once, unless no test
+    // password is configured (that log-in would carry an empty password): then the player
+    // presses connect.
+    if (!KPlayerData::getMail().empty() && KPlayerData::getPassword().empty()) {
+        if (StartupSettings::current().testPassword.empty()) {
+            engine::Log::info("Connect: no test password configured, waiting for the player");
+        } else if (KCommManager* manager = KCommManager::instance.load()) {
             manager->initServer();
+        }
+    }
 }
 
 void ConnectPanel::initConnection() {
@@ -138,13 +142,8 @@ void ConnectPanel::Update() {
         if (!manager) {
             CreateCommManager(go_commManagerPrefab);
             manager = KCommManager::instance.load();
-            if (manager && !subscribed_) {
-                subscribed_ = true;
-                KComm::KEventConnected.subscribe(
-                    KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
-                KComm::KEventLoginFinished.subscribe(
-                    KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
-            }
+            if (manager)
+                listen();
         }
         engine::Log::info("request: create session");
         if (manager && !manager->initServer())

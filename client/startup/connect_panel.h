@@ -4,11 +4,16 @@
 // <text>@<test mail domain> with the configured test password (the password field is not
 // read); "gc" goes on to the game-services start-up of the intro. The country lookup runs
 // first; its answer starts the connect or the intro.
+//
+// A mail kept from an earlier run with no password connects at once when the scene starts,
+// but only when a test password is configured; without one the scene waits for the player,
+// so it never logs in by itself with an empty password.
 #include <atomic>
 #include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/signal.h"
 
 namespace engine {
 class InputField;
@@ -42,7 +47,10 @@ class ConnectPanel : public engine::Component {
     void OnDestroy() override;
 
   private:
-    bool subscribed_ = false;
+    // Subscribes both handlers (exactly once each, whatever was subscribed before).
+    void listen();
+
+    engine::Connections events_;
 };
 
 // Builds the objects of the "Connect" scene.

@@ -95,58 +95,42 @@ void Handoff::ReconnectFailed() {
 
 // --- subscriptions ---
 
+namespace {
+
+// Subscribes the slot unless its subscription is live (it may have been dropped by a closed
+// connection, which clears every event).
+template <class Event>
+void subscribeOnce(engine::Connection& slot, Event& event, typename Event::Handler handler) {
+    if (!slot.connected())
+        slot = event.subscribe(std::move(handler));
+}
+
+}  // namespace
+
 void SceneIntro::subscribeConnected() {
-    if (subConnected_)
-        return;
-    subConnected_ = true;
-    KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
+    subscribeOnce(subscriptions_.connected, KComm::KEventConnected,
+                  KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
 }
 
 void SceneIntro::subscribeLoginFinished() {
-    if (subLoginFinished_)
-        return;
-    subLoginFinished_ = true;
-    KComm::KEventLoginFinished.subscribe(KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
+    subscribeOnce(subscriptions_.loginFinished, KComm::KEventLoginFinished,
+                  KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
 }
 
 void SceneIntro::subscribeReconnectDone() {
-    if (subReconnect_)
-        return;
-    subReconnect_ = true;
-    KComm::KEventReconnectDone.subscribe(
-        KComm::KReconnectDone::bind<&Handoff::ReconnectDone>(handoff));
-    KComm::KEventReconnectFailed.subscribe(
-        KComm::KReconnectFailed::bind<&Handoff::ReconnectFailed>(handoff));
+    subscribeOnce(subscriptions_.reconnectDone, KComm::KEventReconnectDone,
+                  KComm::KReconnectDone::bind<&Handoff::ReconnectDone>(handoff));
+    subscribeOnce(subscriptions_.reconnectFailed, KComm::KEventReconnectFailed,
+                  KComm::KReconnectFailed::bind<&Handoff::ReconnectFailed>(handoff));
 }
 
 void SceneIntro::subscribeAttackFinished() {
-    if (subAttackFinished_)
-        return;
-    subAttackFinished_ = true;
-    KComm::KEventUnderAttackFinished.subscribe(
-        KComm::KUnderAttackFinishedNotify::bind<&Handoff::AttackFinishedNotify>(handoff));
+    subscribeOnce(subscriptions_.attackFinished, KComm::KEventUnderAttackFinished,
+                  KComm::KUnderAttackFinishedNotify::bind<&Handoff::AttackFinishedNotify>(handoff));
 }
 
 void SceneIntro::OnDestroy() {
-    if (subConnected_)
-        KComm::KEventConnected.unsubscribe(
-            KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
-    if (subLoginFinished_)
-        KComm::KEventLoginFinished.unsubscribe(
-            KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
-    if (subNewVersion_)
-        KComm::KEventNewVersion.unsubscribe(
-            KComm::KNewVersionAvailable::bind<&Handoff::NewVersionAvailable>(handoff));
-    if (subReconnect_) {
-        KComm::KEventReconnectDone.unsubscribe(
-            KComm::KReconnectDone::bind<&Handoff::ReconnectDone>(handoff));
-        KComm::KEventReconnectFailed.unsubscribe(
-            KComm::KReconnectFailed::bind<&Handoff::ReconnectFailed>(handoff));
-    }
-    if (subAttackFinished_)
-        KComm::KEventUnderAttackFinished.unsubscribe(
-            KComm::KUnderAttackFinishedNotify::bind<&Handoff::AttackFinishedNotify>(handoff));
-    subConnected_ = subLoginFinished_ = subNewVersion_ = subReconnect_ = subAttackFinished_ = false;
+    subscriptions_ = Subscriptions();
     if (instance == this)
         instance.reset();
     SceneBase::OnDestroy();
@@ -231,9 +215,8 @@ void SceneIntro::Awake() {
         go_updatePanel->SetActive(false);
     if (go_needLoginDialog)
         go_needLoginDialog->SetActive(false);
-    subNewVersion_ = true;
-    KComm::KEventNewVersion.subscribe(
-        KComm::KNewVersionAvailable::bind<&Handoff::NewVersionAvailable>(handoff));
+    subscribeOnce(subscriptions_.newVersion, KComm::KEventNewVersion,
+                  KComm::KNewVersionAvailable::bind<&Handoff::NewVersionAvailable>(handoff));
     if (!KPlayerData::isReconnect) {
         subscribeConnected();
         subscribeLoginFinished();

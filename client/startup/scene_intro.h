@@ -11,7 +11,7 @@
 // StartupSettings::serverAnswerTimeout unscaled seconds, shows the need-login dialog with its
 // connection text instead of waiting forever; a resumed session (a restart after the
 // under-attack countdown while the connection still stands) goes on to the account log-in once
-// the resume succeeded; every handler subscribed is unsubscribed when the scene goes.
+// the resume succeeded; every subscription of the scene ends when the scene goes.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -20,6 +20,7 @@
 #include "client/records/login_records.h"
 #include "client/scene/scene_base.h"
 #include "engine/core/ref.h"
+#include "engine/core/signal.h"
 
 namespace engine {
 class AudioSource;
@@ -118,11 +119,17 @@ class SceneIntro : public SceneBase {
     void subscribeReconnectDone();
     void subscribeAttackFinished();
 
-    bool subConnected_ = false;
-    bool subLoginFinished_ = false;
-    bool subNewVersion_ = false;
-    bool subReconnect_ = false;
-    bool subAttackFinished_ = false;
+    // The scene's subscriptions, one slot per handler: a handler is subscribed at most once
+    // while its slot is live, and every slot ends in OnDestroy.
+    struct Subscriptions {
+        engine::Connection connected;
+        engine::Connection loginFinished;
+        engine::Connection newVersion;
+        engine::Connection reconnectDone;
+        engine::Connection reconnectFailed;
+        engine::Connection attackFinished;
+    };
+    Subscriptions subscriptions_;
     bool updateShown_ = false;
     // Unscaled seconds left for the server's answer while waiting for it.
     bool waitingForServer_ = false;

@@ -41,17 +41,14 @@ std::shared_ptr<const User> SceneTown::userData() const {
 void SceneTown::AddAllEvents() {
     // Idempotent: a handler is never subscribed twice.
     RemoveAllEvents();
-    KComm::KEventSendMakePanelAvailable.subscribe(
+    events_ += KComm::KEventSendMakePanelAvailable.subscribe(
         KComm::KDataSendMakePanelAvailable::bind<&Handoff::onSend>(handoff));
-    KComm::KEventUserDataArrived.subscribe(
+    events_ += KComm::KEventUserDataArrived.subscribe(
         KComm::KUserMapDataArrived::bind<&Handoff::onUserData>(handoff));
 }
 
 void SceneTown::RemoveAllEvents() {
-    KComm::KEventSendMakePanelAvailable.unsubscribe(
-        KComm::KDataSendMakePanelAvailable::bind<&Handoff::onSend>(handoff));
-    KComm::KEventUserDataArrived.unsubscribe(
-        KComm::KUserMapDataArrived::bind<&Handoff::onUserData>(handoff));
+    events_.clear();
 }
 
 void SceneTown::Awake() {

@@ -12,6 +12,7 @@
 #include "client/records/user.h"
 #include "client/scene/scene_base.h"
 #include "engine/core/ref.h"
+#include "engine/core/signal.h"
 
 class KServerPanel;
 
@@ -37,6 +38,7 @@ class SceneTown : public SceneBase {
     // How many user-map answers the town has taken.
     int userDataCount() const { return userDataCount_; }
 
+    // Subscribes the town's handlers: afterwards each is subscribed exactly once.
     void AddAllEvents() override;
     void RemoveAllEvents();
 
@@ -49,6 +51,7 @@ class SceneTown : public SceneBase {
   private:
     engine::Routine requestUserMap();
     int userDataCount_ = 0;
+    engine::Connections events_;
 };
 
 // Builds the objects of the "Town" scene: "Canvas" with the watchdog, and the controller.

@@ -148,23 +148,19 @@ void KServerPanel::OnDestroy() {
 }
 
 void KServerPanel::AddEvents() {
-    // Never twice: a manager destroyed without closing leaves the events as they were.
+    // Never twice: a manager destroyed without closing leaves the events as they were, and
+    // the subscriptions a closed connection dropped are gone already.
     RemoveEvents();
-    KComm::KEventReconnectDone.subscribe(
+    events_ += KComm::KEventReconnectDone.subscribe(
         KComm::KReconnectDone::bind<&Handoff::onReconnectDone>(handoff_));
-    KComm::KEventReconnectFailed.subscribe(
+    events_ += KComm::KEventReconnectFailed.subscribe(
         KComm::KReconnectFailed::bind<&Handoff::onReconnectFailed>(handoff_));
-    KComm::KEventRemoveServerLoading.subscribe(
+    events_ += KComm::KEventRemoveServerLoading.subscribe(
         KComm::KRemoveServerLoading::bind<&Handoff::onRemoveServerLoading>(handoff_));
 }
 
 void KServerPanel::RemoveEvents() {
-    KComm::KEventReconnectDone.unsubscribe(
-        KComm::KReconnectDone::bind<&Handoff::onReconnectDone>(handoff_));
-    KComm::KEventReconnectFailed.unsubscribe(
-        KComm::KReconnectFailed::bind<&Handoff::onReconnectFailed>(handoff_));
-    KComm::KEventRemoveServerLoading.unsubscribe(
-        KComm::KRemoveServerLoading::bind<&Handoff::onRemoveServerLoading>(handoff_));
+    events_.clear();
 }
 
 bool KServerPanel::overlayShown() const {

@@ -23,6 +23,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/signal.h"
 #include "net/kmessage.h"
 
 namespace engine {
@@ -93,8 +94,10 @@ class KServerPanel : public engine::Component {
     bool indicatorShown() const;
     bool reloginShown() const;
 
-    // Subscribes the three event handlers (again after a reconnect).
+    // Subscribes the three event handlers (again after a reconnect): afterwards each is
+    // subscribed exactly once, whatever was subscribed or cleared before.
     void AddEvents();
+    // Ends the three subscriptions.
     void RemoveEvents();
 
     void Awake() override;
@@ -129,6 +132,7 @@ class KServerPanel : public engine::Component {
     engine::Routine reloginRoutine();
 
     std::shared_ptr<Handoff> handoff_ = std::make_shared<Handoff>();
+    engine::Connections events_;
     bool registered_ = false;
     bool overlayLogged_ = false;
     // The request that was waiting for its answer when the connection was replaced.

@@ -15,18 +15,14 @@ void ReconnectScene::ConnectPressed() {
     KCommManager* manager = KCommManager::instance.load();
     if (!manager)
         return;
-    if (!subscribed_) {
-        subscribed_ = true;
-        KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
-    }
+    // Exactly one subscription, however often the button is pressed.
+    events_.clear();
+    events_ += KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
     manager->initServer();
 }
 
 void ReconnectScene::DisconnectPressed() {
-    if (subscribed_) {
-        KComm::KEventConnected.unsubscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
-        subscribed_ = false;
-    }
+    events_.clear();
     if (KCommManager* manager = KCommManager::instance.load())
         manager->closeConnection();
     if (txt_state)
@@ -39,7 +35,5 @@ void ReconnectScene::Update() {
 }
 
 void ReconnectScene::OnDestroy() {
-    if (subscribed_)
-        KComm::KEventConnected.unsubscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
-    subscribed_ = false;
+    events_.clear();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/signal.h"
 
 namespace engine {
 class Template;
@@ -32,5 +33,5 @@ class ReconnectScene : public engine::Component {
     void OnDestroy() override;
 
   private:
-    bool subscribed_ = false;
+    engine::Connections events_;
 };

@@ -57,7 +57,7 @@ BaseProtocol::~BaseProtocol() {
         transport = std::move(asyncClient);
     }
     if (transport) {
-        UnsubscribeTransport(*transport);
+        UnsubscribeTransport();
     }
 }
 
@@ -72,33 +72,30 @@ void BaseProtocol::SubscribeTransport() {
     }
     // The handlers hold the protocol only weakly, and keep it alive while they run.
     const std::weak_ptr<BaseProtocol> self = weak_from_this();
-    connectedId_ = transport->SubscribeConnected([self] {
+    transportConnections_ += transport->SubscribeConnected([self] {
         if (const auto protocol = self.lock()) {
             protocol->ConnectedHandle();
         }
     });
-    receivedId_ = transport->SubscribeMessageReceived([self](MemoryStream& stream) {
+    transportConnections_ += transport->SubscribeMessageReceived([self](MemoryStream& stream) {
         if (const auto protocol = self.lock()) {
             protocol->MessageReceivedHandle(stream);
         }
     });
-    sentId_ = transport->SubscribeMessageSent([self] {
+    transportConnections_ += transport->SubscribeMessageSent([self] {
         if (const auto protocol = self.lock()) {
             protocol->MessageSubmittedHandle();
         }
     });
-    closedId_ = transport->SubscribeConnectionClosed([self](std::int32_t type) {
+    transportConnections_ += transport->SubscribeConnectionClosed([self](std::int32_t type) {
         if (const auto protocol = self.lock()) {
             protocol->ConnectionCloseHandle(type);
         }
     });
 }
 
-void BaseProtocol::UnsubscribeTransport(IAsyncClient& transport) {
-    transport.UnsubscribeConnected(connectedId_);
-    transport.UnsubscribeMessageReceived(receivedId_);
-    transport.UnsubscribeMessageSent(sentId_);
-    transport.UnsubscribeConnectionClosed(closedId_);
+void BaseProtocol::UnsubscribeTransport() {
+    transportConnections_.clear();
 }
 
 std::shared_ptr<IAsyncClient> BaseProtocol::Transport() const {
@@ -106,13 +103,8 @@ std::shared_ptr<IAsyncClient> BaseProtocol::Transport() const {
     return asyncClient;
 }
 
-DialogueMessageEvent::Token BaseProtocol::SubscribeProtocolMessageReceived(
-    DialogueMessageHandler handler) {
-    return ProtocolMessageReceived.Subscribe(std::move(handler));
-}
-
-void BaseProtocol::UnsubscribeProtocolMessageReceived(DialogueMessageEvent::Token token) {
-    ProtocolMessageReceived.Unsubscribe(token);
+engine::Connection BaseProtocol::SubscribeProtocolMessageReceived(DialogueMessageHandler handler) {
+    return ProtocolMessageReceived.subscribe(std::move(handler));
 }
 
 std::int32_t BaseProtocol::ConnectToServer(const std::string& address, std::int32_t port) {
@@ -157,7 +149,7 @@ void BaseProtocol::ConnectionCloseHandle(std::int32_t /*type*/) {
         transport = std::move(asyncClient);
     }
     if (transport) {
-        UnsubscribeTransport(*transport);
+        UnsubscribeTransport();
     }
     engine::Log::info("ConnectionCloseHandle!");
 }
@@ -179,7 +171,7 @@ void BaseProtocol::CloseConnection() {
         std::lock_guard lock(transportMutex_);
         if (asyncClient == transport) {
             asyncClient.reset();
-            UnsubscribeTransport(*transport);
+            UnsubscribeTransport();
         }
     }
 }

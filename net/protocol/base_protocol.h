@@ -41,9 +41,9 @@ class IProtocol {
   public:
     virtual ~IProtocol() = default;
 
-    virtual DialogueMessageEvent::Token SubscribeProtocolMessageReceived(
+    // The subscription lasts as long as the returned connection (and the protocol).
+    virtual engine::Connection SubscribeProtocolMessageReceived(
         DialogueMessageHandler handler) = 0;
-    virtual void UnsubscribeProtocolMessageReceived(DialogueMessageEvent::Token token) = 0;
     // std::invalid_argument for an empty address or a port of 0 or less; the transport's error
     // when the connect fails. Returns 0.
     virtual std::int32_t ConnectToServer(const std::string& address, std::int32_t port) = 0;
@@ -76,9 +76,7 @@ class BaseProtocol : public IProtocol, public std::enable_shared_from_this<BaseP
     BaseProtocol(const BaseProtocol&) = delete;
     BaseProtocol& operator=(const BaseProtocol&) = delete;
 
-    DialogueMessageEvent::Token SubscribeProtocolMessageReceived(
-        DialogueMessageHandler handler) override;
-    void UnsubscribeProtocolMessageReceived(DialogueMessageEvent::Token token) override;
+    engine::Connection SubscribeProtocolMessageReceived(DialogueMessageHandler handler) override;
     std::int32_t ConnectToServer(const std::string& address, std::int32_t port) override;
     void CloseConnection() override;
     void SendMessageToServer(const KMessage& message) override;
@@ -112,7 +110,7 @@ class BaseProtocol : public IProtocol, public std::enable_shared_from_this<BaseP
   private:
     BaseProtocol(std::unique_ptr<IAsyncClient> transport, Options options);
     void SubscribeTransport();
-    void UnsubscribeTransport(IAsyncClient& transport);
+    void UnsubscribeTransport();
     std::shared_ptr<IAsyncClient> Transport() const;
 
     void SetUpResponseMessageList();
@@ -157,10 +155,8 @@ class BaseProtocol : public IProtocol, public std::enable_shared_from_this<BaseP
 
     mutable std::mutex transportMutex_;
     std::shared_ptr<IAsyncClient> asyncClient;
-    SubscriptionId connectedId_ = 0;
-    SubscriptionId receivedId_ = 0;
-    SubscriptionId sentId_ = 0;
-    SubscriptionId closedId_ = 0;
+    // The protocol's four subscriptions of its transport's events.
+    engine::Connections transportConnections_;
 
     mutable std::mutex pingMutex_;
     std::shared_ptr<PingManager> pingManager;

@@ -265,7 +265,7 @@ KMessagePtr BaseProtocol::BuildResponseMessage(const JsonValue& root) const {
 
 void BaseProtocol::SendMessageToClient(const KMessagePtr& message) {
     try {
-        if (!ProtocolMessageReceived.Raise(message)) {
+        if (!ProtocolMessageReceived.raise(message)) {
             KLog::Instance().Warn("ProtocolIPCMessageRceived is NULL!");
         }
     } catch (const std::exception& error) {

@@ -18,9 +18,9 @@ KGameCommServer::KGameCommServer(std::string serverAddress_, std::int32_t server
       baseProtocol(BaseProtocol::Create(options)) {
     const std::shared_ptr<DialogueMessageEvent> event = MessageReceived;
     // DialogueMessageHandlerMethod: every message of the protocol goes on to the game.
-    protocolToken_ =
+    protocolConnection_ =
         baseProtocol->SubscribeProtocolMessageReceived([event](const KMessagePtr& message) {
-            if (!event->Raise(message)) {
+            if (!event->raise(message)) {
                 engine::Log::info("MessageReceived is NULL!");
             }
         });
@@ -30,13 +30,8 @@ KGameCommServer::~KGameCommServer() {
     CloseConnection();
 }
 
-DialogueMessageEvent::Token KGameCommServer::SubscribeMessageReceived(
-    DialogueMessageHandler handler) {
-    return MessageReceived->Subscribe(std::move(handler));
-}
-
-void KGameCommServer::UnsubscribeMessageReceived(DialogueMessageEvent::Token token) {
-    MessageReceived->Unsubscribe(token);
+engine::Connection KGameCommServer::SubscribeMessageReceived(DialogueMessageHandler handler) {
+    return MessageReceived->subscribe(std::move(handler));
 }
 
 std::shared_ptr<BaseProtocol> KGameCommServer::Protocol() const {
@@ -102,15 +97,17 @@ void KGameCommServer::SendMessageToServer(const KMessage& message) {
 
 void KGameCommServer::CloseConnection() {
     std::shared_ptr<BaseProtocol> protocol;
+    engine::Connection connection;
     {
         std::lock_guard lock(mutex_);
         protocol = std::move(baseProtocol);
+        connection = std::move(protocolConnection_);
     }
     if (!protocol) {
         return;
     }
     protocol->CloseConnection();
-    protocol->UnsubscribeProtocolMessageReceived(protocolToken_);
+    connection.disconnect();
 }
 
 }  // namespace KorvelinGameComm

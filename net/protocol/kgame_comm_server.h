@@ -36,8 +36,8 @@ class KGameCommServer {
     KGameCommServer(const KGameCommServer&) = delete;
     KGameCommServer& operator=(const KGameCommServer&) = delete;
 
-    DialogueMessageEvent::Token SubscribeMessageReceived(DialogueMessageHandler handler);
-    void UnsubscribeMessageReceived(DialogueMessageEvent::Token token);
+    // The subscription lasts as long as the returned connection (and this object).
+    engine::Connection SubscribeMessageReceived(DialogueMessageHandler handler);
 
     // Connects and sends the create-session request. True when both succeeded; otherwise
     // "ConnectToServer exception: " and the reason are written and nothing is sent.
@@ -66,7 +66,7 @@ class KGameCommServer {
 
     mutable std::mutex mutex_;
     std::shared_ptr<BaseProtocol> baseProtocol;
-    DialogueMessageEvent::Token protocolToken_ = 0;
+    engine::Connection protocolConnection_;
     // Shared with the protocol's handler, so a delivery in flight never outlives it.
     std::shared_ptr<DialogueMessageEvent> MessageReceived =
         std::make_shared<DialogueMessageEvent>();

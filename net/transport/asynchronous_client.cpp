@@ -61,10 +61,10 @@ struct AsynchronousClient::Core {
     explicit Core(TransportSettings s) : settings(s) {}
 
     const TransportSettings settings;
-    TransportEvent<> connected;
-    TransportEvent<MemoryStream&> messageReceived;
-    TransportEvent<> messageSent;
-    TransportEvent<std::int32_t> connectionClosed;
+    engine::Signal<> connected;
+    engine::Signal<MemoryStream&> messageReceived;
+    engine::Signal<> messageSent;
+    engine::Signal<std::int32_t> connectionClosed;
 
     enum class State { None, Connecting, Connected };
 
@@ -93,7 +93,7 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
         if (socket->closing.load()) {
             return false;
         }
-        core->messageReceived.Raise(chunk);
+        core->messageReceived.raise(chunk);
         return !socket->closing.load();
     };
     try {
@@ -180,40 +180,29 @@ AsynchronousClient::~AsynchronousClient() {
     }
 }
 
-SubscriptionId AsynchronousClient::SubscribeConnected(ClientConnectedHandler handler) {
-    return core_->connected.Subscribe(std::move(handler));
+engine::Connection AsynchronousClient::SubscribeConnected(ClientConnectedHandler handler) {
+    return core_->connected.subscribe(std::move(handler));
 }
-void AsynchronousClient::UnsubscribeConnected(SubscriptionId id) {
-    core_->connected.Unsubscribe(id);
+engine::Connection AsynchronousClient::SubscribeMessageReceived(
+    ClientMessageReceivedHandler handler) {
+    return core_->messageReceived.subscribe(std::move(handler));
 }
-SubscriptionId AsynchronousClient::SubscribeMessageReceived(ClientMessageReceivedHandler handler) {
-    return core_->messageReceived.Subscribe(std::move(handler));
+engine::Connection AsynchronousClient::SubscribeMessageSent(ClientMessageSubmittedHandler handler) {
+    return core_->messageSent.subscribe(std::move(handler));
 }
-void AsynchronousClient::UnsubscribeMessageReceived(SubscriptionId id) {
-    core_->messageReceived.Unsubscribe(id);
-}
-SubscriptionId AsynchronousClient::SubscribeMessageSent(ClientMessageSubmittedHandler handler) {
-    return core_->messageSent.Subscribe(std::move(handler));
-}
-void AsynchronousClient::UnsubscribeMessageSent(SubscriptionId id) {
-    core_->messageSent.Unsubscribe(id);
-}
-SubscriptionId AsynchronousClient::SubscribeConnectionClosed(
+engine::Connection AsynchronousClient::SubscribeConnectionClosed(
     ClientConnectionClosedHandler handler) {
-    return core_->connectionClosed.Subscribe(std::move(handler));
-}
-void AsynchronousClient::UnsubscribeConnectionClosed(SubscriptionId id) {
-    core_->connectionClosed.Unsubscribe(id);
+    return core_->connectionClosed.subscribe(std::move(handler));
 }
 
 void AsynchronousClient::OnConnected() {
-    core_->connected.Raise();
+    core_->connected.raise();
 }
 void AsynchronousClient::OnMessageSent() {
-    core_->messageSent.Raise();
+    core_->messageSent.raise();
 }
 void AsynchronousClient::OnConnectionClosed() {
-    core_->connectionClosed.Raise(kCloseType);
+    core_->connectionClosed.raise(kCloseType);
 }
 
 std::string AsynchronousClient::lastConnectionIPAddress() const {

@@ -30,14 +30,10 @@ class AsynchronousClient : public IAsyncClient {
     AsynchronousClient(const AsynchronousClient&) = delete;
     AsynchronousClient& operator=(const AsynchronousClient&) = delete;
 
-    SubscriptionId SubscribeConnected(ClientConnectedHandler handler) override;
-    void UnsubscribeConnected(SubscriptionId id) override;
-    SubscriptionId SubscribeMessageReceived(ClientMessageReceivedHandler handler) override;
-    void UnsubscribeMessageReceived(SubscriptionId id) override;
-    SubscriptionId SubscribeMessageSent(ClientMessageSubmittedHandler handler) override;
-    void UnsubscribeMessageSent(SubscriptionId id) override;
-    SubscriptionId SubscribeConnectionClosed(ClientConnectionClosedHandler handler) override;
-    void UnsubscribeConnectionClosed(SubscriptionId id) override;
+    engine::Connection SubscribeConnected(ClientConnectedHandler handler) override;
+    engine::Connection SubscribeMessageReceived(ClientMessageReceivedHandler handler) override;
+    engine::Connection SubscribeMessageSent(ClientMessageSubmittedHandler handler) override;
+    engine::Connection SubscribeConnectionClosed(ClientConnectionClosedHandler handler) override;
 
     void StartClient(const std::string& Address, std::int32_t port) override;
     void Send(std::span<const std::uint8_t> msg, bool waitResponse) override;

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "net/transport/transport_event.h"
+#include "engine/core/signal.h"
 #include "net/wire/memory_stream.h"
 
 namespace KorvelinGameComm {
@@ -25,14 +25,11 @@ class IAsyncClient {
   public:
     virtual ~IAsyncClient() = default;
 
-    virtual SubscriptionId SubscribeConnected(ClientConnectedHandler handler) = 0;
-    virtual void UnsubscribeConnected(SubscriptionId id) = 0;
-    virtual SubscriptionId SubscribeMessageReceived(ClientMessageReceivedHandler handler) = 0;
-    virtual void UnsubscribeMessageReceived(SubscriptionId id) = 0;
-    virtual SubscriptionId SubscribeMessageSent(ClientMessageSubmittedHandler handler) = 0;
-    virtual void UnsubscribeMessageSent(SubscriptionId id) = 0;
-    virtual SubscriptionId SubscribeConnectionClosed(ClientConnectionClosedHandler handler) = 0;
-    virtual void UnsubscribeConnectionClosed(SubscriptionId id) = 0;
+    // Each subscription lasts as long as the returned connection (and the transport).
+    virtual engine::Connection SubscribeConnected(ClientConnectedHandler handler) = 0;
+    virtual engine::Connection SubscribeMessageReceived(ClientMessageReceivedHandler handler) = 0;
+    virtual engine::Connection SubscribeMessageSent(ClientMessageSubmittedHandler handler) = 0;
+    virtual engine::Connection SubscribeConnectionClosed(ClientConnectionClosedHandler handler) = 0;
 
     // Resolves and connects; returns when connected. TransportError when the address is invalid,
     // the lookup fails, the connect is refused or times out, or the transport already has a

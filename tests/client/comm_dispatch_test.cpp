@@ -21,17 +21,10 @@ template <class Event>
 class Subscription {
   public:
     template <class F>
-    Subscription(Event& event, F fn) : event_(event) {
-        handler_ = Event::make(kevent::HandlerKey{this, nullptr}, std::move(fn));
-        event_.subscribe(handler_);
-    }
-    ~Subscription() { event_.unsubscribe(handler_); }
-    Subscription(const Subscription&) = delete;
-    Subscription& operator=(const Subscription&) = delete;
+    Subscription(Event& event, F fn) : connection_(event.subscribe(std::move(fn))) {}
 
   private:
-    Event& event_;
-    typename Event::Handler handler_;
+    engine::Connection connection_;
 };
 
 // Values written on the receive thread, read by the test after a settle().

@@ -1,8 +1,10 @@
 // The static events of KComm as the game uses them: raised by the dispatcher on the receive
-// thread, subscribed and unsubscribed on the main thread, emptied by closing the connection.
+// thread, subscribed on the main thread (each subscription ended by its connection), emptied
+// by closing the connection.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <future>
 #include <mutex>
 #include <string>
@@ -56,54 +58,61 @@ class Events : public CommEndToEnd {
 
 using Nick = KComm::KSetNickname;
 
-TEST_F(Events, HandlersRunInOrderTwiceWhenAddedTwiceAndUnsubscribeRemovesTheLastMatch) {
+TEST_F(Events, HandlersRunInOrderTwiceWhenAddedTwiceAndAConnectionEndsOnlyItsOwn) {
     auto a = handoff("a");
     auto b = handoff("b");
-    KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
-    KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(b));
-    KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
+    engine::Connection firstA = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
+    engine::Connection onlyB = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(b));
+    engine::Connection secondA = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
     pushName("one");
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{"a:one", "b:one", "a:one"}));
 
-    // The last "a" goes, the first stays ahead of "b".
-    EXPECT_TRUE(KComm::KEventSetNickName.unsubscribe(Nick::bind<&NameHandoff::onName>(a)));
+    // The first "a" goes; the same handler subscribed later stays, behind "b".
+    firstA.disconnect();
     pushName("two");
-    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"a:two", "b:two"}));
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"b:two", "a:two"}));
 
-    KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
-    EXPECT_TRUE(KComm::KEventSetNickName.unsubscribe(Nick::bind<&NameHandoff::onName>(b)));
+    {
+        const engine::Connection scoped = std::move(onlyB);  // ends with the scope
+    }
     pushName("three");
-    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"a:three", "a:three"}));
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"a:three"}));
 
-    // A handler that is not subscribed: nothing changes.
-    EXPECT_FALSE(KComm::KEventSetNickName.unsubscribe(Nick::bind<&NameHandoff::onName>(b)));
-    EXPECT_EQ(KComm::KEventSetNickName.subscriberCount(), 2U);
+    // Ended connections do nothing a second time.
+    firstA.disconnect();
+    onlyB.disconnect();
+    EXPECT_EQ(KComm::KEventSetNickName.subscriberCount(), 1U);
+    EXPECT_TRUE(secondA.connected());
 }
 
 TEST_F(Events, ChangesMadeDuringARaiseTakeEffectAtTheNextRaise) {
     auto late = handoff("late");
     auto self = handoff("self");
     std::vector<std::string> seen;
-    std::mutex seenMutex;
-    // A handler that, on the receive thread, adds another handler and removes itself.
-    const auto changer = Nick::make(
-        kevent::HandlerKey{&seen, nullptr}, [&](const std::string& name, const std::string&) {
-            {
-                std::lock_guard lock(seenMutex);
-                seen.push_back(name);
-            }
-            KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(late));
-            KComm::KEventSetNickName.unsubscribe(kevent::HandlerKey{&seen, nullptr});
-            KComm::KEventSetNickName.unsubscribe(Nick::bind<&NameHandoff::onName>(self));
+    // Guards the connections, which the receive thread's handler changes.
+    std::mutex mutex;
+    engine::Connection changer;
+    engine::Connection selfConnection;
+    engine::Connection lateConnection;
+    {
+        std::lock_guard lock(mutex);
+        // A handler that, on the receive thread, adds another handler and removes itself and
+        // the handler after it.
+        changer = KComm::KEventSetNickName.subscribe([&](const std::string& name, const std::string&) {
+            std::lock_guard inner(mutex);
+            seen.push_back(name);
+            lateConnection = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(late));
+            changer.disconnect();
+            selfConnection.disconnect();
         });
-    KComm::KEventSetNickName.subscribe(changer);
-    KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(self));
+        selfConnection = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(self));
+    }
     pushName("first");
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{"self:first"}))
         << "the list read at the start of the raise runs to its end";
     pushName("second");
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{"late:second"}));
-    std::lock_guard lock(seenMutex);
+    std::lock_guard lock(mutex);
     EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
 }
 
@@ -135,14 +144,15 @@ TEST_F(Events, ASubscriberDestroyedWhileARaiseRunsIsKeptForThatCallAndSkippedAft
     slow->calls = &calls;
     slow->destroyed = &destroyed;
     auto entered = slow->entered.get_future();
-    const auto handler = Nick::bind<&SlowHandoff::onName>(slow);
-    KComm::KEventSetNickName.subscribe(handler);
+    engine::Connection connection =
+        KComm::KEventSetNickName.subscribe(Nick::bind<&SlowHandoff::onName>(slow));
 
     ASSERT_TRUE(server.sendJson(R"({"setNicknameResponse":{"result":0,"nickname":"x"}})"));
     ASSERT_EQ(entered.wait_for(kWait), std::future_status::ready);
-    // The main thread lets go of its subscriber while the receive thread is inside it; the
-    // unsubscribe does not wait for the running call.
-    EXPECT_TRUE(KComm::KEventSetNickName.unsubscribe(handler));
+    // The main thread lets go of its subscriber while the receive thread is inside it; ending
+    // the subscription does not wait for the running call.
+    connection.disconnect();
+    EXPECT_FALSE(KComm::KEventSetNickName.hasSubscribers());
     std::weak_ptr<SlowHandoff> watch = slow;
     slow.reset();
     EXPECT_FALSE(destroyed.load()) << "kept alive by the running call";
@@ -157,10 +167,8 @@ TEST_F(Events, ASubscriberDestroyedWhileARaiseRunsIsKeptForThatCallAndSkippedAft
 
 TEST_F(Events, AKCommDroppedWhileMessagesArriveClosesItsConnectionSafely) {
     std::atomic<int> raised{0};
-    const auto counter = KComm::KSetNickname::make(
-        kevent::HandlerKey{&raised, nullptr},
+    const engine::Connection counting = KComm::KEventSetNickName.subscribe(
         [&](const std::string&, const std::string&) { raised.fetch_add(1); });
-    KComm::KEventSetNickName.subscribe(counter);
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(server.sendJson(R"({"setNicknameResponse":{"result":0}})"));
     ASSERT_TRUE(waitUntil([&] { return raised.load() >= 1; }));
@@ -172,19 +180,18 @@ TEST_F(Events, AKCommDroppedWhileMessagesArriveClosesItsConnectionSafely) {
 }
 
 // A static event of another subsystem, which closing the connection leaves alone.
-kevent::Event<int> otherStaticEvent;
+engine::Signal<int> otherStaticEvent;
 
 TEST_F(Events, ClosingTheConnectionClearsEveryEventOfKCommAndNoOther) {
-    auto token = std::make_shared<int>(0);
+    engine::Connections subscriptions;
     int subscribed = 0;
-#define SUBSCRIBE_ONE(event, delegate)                                                     \
-    KComm::event.subscribe(                                                                \
-        KComm::delegate::make(kevent::HandlerKey{token.get(), #event}, [](auto&&...) {})); \
+#define SUBSCRIBE_ONE(event, delegate)                           \
+    subscriptions += KComm::event.subscribe([](auto&&...) {}); \
     ++subscribed;
     KCOMM_EVENTS(SUBSCRIBE_ONE)
 #undef SUBSCRIBE_ONE
     EXPECT_EQ(subscribed, 47);
-    otherStaticEvent.subscribe(kevent::Event<int>::make({token.get(), nullptr}, [](int) {}));
+    engine::Connection other = otherStaticEvent.subscribe([](int) {});
 
     comm->closeConnection();
     EXPECT_FALSE(comm->hasServer());
@@ -193,14 +200,39 @@ TEST_F(Events, ClosingTheConnectionClearsEveryEventOfKCommAndNoOther) {
     KCOMM_EVENTS(COUNT_ONE)
 #undef COUNT_ONE
     EXPECT_EQ(left, 0);
-    EXPECT_TRUE(otherStaticEvent.hasSubscribers());
-    otherStaticEvent.clear();
+    EXPECT_TRUE(other.connected());
+    other.disconnect();
+    EXPECT_FALSE(otherStaticEvent.hasSubscribers());
     comm->closeConnection();  // a second close finds no server and is harmless
+}
+
+TEST_F(Events, AConnectionMadeBeforeAClosedConnectionNeverEndsTheSubscriptionMadeAfterIt) {
+    auto a = handoff("a");
+    auto old = std::make_unique<engine::Connection>(
+        KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a)));
+    comm->closeConnection();  // clears every event
+    EXPECT_FALSE(old->connected());
+
+    // The component subscribes again on the new connection, then its old connection goes.
+    KCommSettings settings;
+    settings.address = "127.0.0.1";
+    settings.port = server.port();
+    settings.options = fastOptions();
+    comm = KComm::Create(settings);
+    connect();
+    const engine::Connection renewed =
+        KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
+    old.reset();
+    EXPECT_TRUE(renewed.connected());
+    EXPECT_EQ(KComm::KEventSetNickName.subscriberCount(), 1U);
+    pushName("once");
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"a:once"}));
 }
 
 TEST_F(Events, AfterAReconnectNothingListensUntilTheSceneSubscribesAgainAndTheQuestCountStays) {
     auto a = handoff("a");
-    KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
+    engine::Connections sceneEvents;
+    sceneEvents += KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
     pushAndSettle(R"({"questCompletedNotify":{"mainQuestId":1,"sideQuestId":1}})");
     pushAndSettle(R"({"questCompletedNotify":{"mainQuestId":1,"sideQuestId":2}})");
     EXPECT_EQ(KPlayerData::i_questFinishedCount.load(), 2);
@@ -213,14 +245,16 @@ TEST_F(Events, AfterAReconnectNothingListensUntilTheSceneSubscribesAgainAndTheQu
     settings.options = fastOptions();
     comm = KComm::Create(settings);
     auto done = std::make_shared<Counter>();
-    KComm::KEventReconnectDone.subscribe(KComm::KReconnectDone::bind<&Counter::hit>(done));
+    const engine::Connection resumed =
+        KComm::KEventReconnectDone.subscribe(KComm::KReconnectDone::bind<&Counter::hit>(done));
     ASSERT_TRUE(comm->initServer(true));
     ASSERT_TRUE(waitUntil([&] { return done->count.load() == 1; }));
     EXPECT_EQ(KPlayerData::i_questFinishedCount.load(), 2) << "the count lives with the player";
 
     pushName("unheard");
     EXPECT_TRUE(takeJournal().empty());
-    KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));  // AddAllEvents
+    sceneEvents.clear();  // AddAllEvents: the old subscriptions first, then anew
+    sceneEvents += KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
     pushName("heard");
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{"a:heard"}));
 }

@@ -38,11 +38,12 @@ class Payloads : public CommEndToEnd {
         CommEndToEnd::SetUp();
         connect();
     }
-    // Subscribes fn to event for the rest of the test (closeConnection in TearDown drops it).
+    // Subscribes fn to event for the rest of the test.
     template <class Event, class F>
     void on(Event& event, F fn) {
-        event.subscribe(Event::make(kevent::HandlerKey{this, &event}, std::move(fn)));
+        subscriptions += event.subscribe(std::move(fn));
     }
+    engine::Connections subscriptions;
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
 };
 

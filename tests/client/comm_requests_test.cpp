@@ -43,7 +43,8 @@ class ManagerRequests : public CommEndToEnd {
         KCommManager::instance.store(nullptr);
         manager = engine::GameObject::Create("KCommManager")->AddComponent<KCommManager>();
         auto connected = std::make_shared<Counter>();
-        KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Counter::hit>(connected));
+        const engine::Connection listening =
+            KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Counter::hit>(connected));
         ASSERT_TRUE(manager->initServer());
         ASSERT_TRUE(waitUntil([&] { return connected->count.load() == 1; }));
     }

@@ -18,6 +18,7 @@
 #include "client/scene/scene_base.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/signal.h"
 #include "net/protocol/session_state.h"
 #include "net/wire/encryption.h"
 #include "tests/support/test_game_server.h"
@@ -93,10 +94,10 @@ class CommEndToEnd : public ::testing::Test {
     // Connects and waits for the session answer.
     void connect() {
         auto connected = std::make_shared<Counter>();
-        KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Counter::hit>(connected));
+        const engine::Connection listening =
+            KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Counter::hit>(connected));
         ASSERT_TRUE(comm->initServer(false));
         ASSERT_TRUE(waitUntil([&] { return connected->count.load() == 1; }));
-        KComm::KEventConnected.unsubscribe(KComm::KConnected::bind<&Counter::hit>(connected));
     }
 
     // Pushes a notification and waits until the dispatcher has handled everything before it:
@@ -108,12 +109,11 @@ class CommEndToEnd : public ::testing::Test {
     }
     void settle() {
         auto marker = std::make_shared<Counter>();
-        const auto handler = KComm::KUnderAttackFinishedNotify::bind<&Counter::hit>(marker);
-        KComm::KEventUnderAttackFinished.subscribe(handler);
+        const engine::Connection listening = KComm::KEventUnderAttackFinished.subscribe(
+            KComm::KUnderAttackFinishedNotify::bind<&Counter::hit>(marker));
         ASSERT_TRUE(server.sendJson(R"({"attackFinishedNotify":{}})"));
         // At least once: a notification of the same kind pushed just before may count too.
         ASSERT_TRUE(waitUntil([&] { return marker->count.load() >= 1; }));
-        KComm::KEventUnderAttackFinished.unsubscribe(handler);
     }
 
     // How many frames with this root key the server has sent so far.

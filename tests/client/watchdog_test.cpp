@@ -10,6 +10,7 @@
 #include "client/watchdog/reconnect_scene.h"
 #include "client/watchdog/request_replay.h"
 #include "net/requests/request_message_types.h"
+#include "tests/client/kcomm_test_door.h"
 #include "tests/client/startup_fixture.h"
 
 namespace {
@@ -255,10 +256,10 @@ TEST_F(WatchdogHandoffTest, AnAnswerRightAfterTheSendNeverLeavesTheOverlayUp) {
         engine->step();
         auto act = [&] {
             if (c.answerFirst)
-                KComm::KEventRemoveServerLoading.raise(false);
+                KCommTestDoor::raise(KComm::KEventRemoveServerLoading, false);
             KServerPanel::DataSent();
             if (!c.answerFirst)
-                KComm::KEventRemoveServerLoading.raise(false);
+                KCommTestDoor::raise(KComm::KEventRemoveServerLoading, false);
         };
         if (c.otherThread)
             std::thread(act).join();
@@ -271,7 +272,7 @@ TEST_F(WatchdogHandoffTest, AnAnswerRightAfterTheSendNeverLeavesTheOverlayUp) {
 }
 
 TEST_F(WatchdogHandoffTest, AnAnswerWhileOnlineDoesNothing) {
-    KComm::KEventRemoveServerLoading.raise(false);
+    KCommTestDoor::raise(KComm::KEventRemoveServerLoading, false);
     engine->step();
     KServerPanel::DataSent();
     engine->step();

@@ -351,7 +351,7 @@ TEST_F(ReceivePath, SizeFieldBelowHeaderIsRefusedAlsoWhenItArrivesByteByByte) {
 
 TEST_F(ReceivePath, AThrowingHandlerIsContainedAndTheNextMessageStillArrives) {
     int calls = 0;
-    rig_.protocol->SubscribeProtocolMessageReceived([&calls](const auto&) {
+    const engine::Connection second = rig_.protocol->SubscribeProtocolMessageReceived([&calls](const auto&) {
         if (++calls == 1) {
             throw std::runtime_error("handler broke");
         }

@@ -17,7 +17,7 @@
 #include "net/kmessage.h"
 #include "net/protocol/base_protocol.h"
 #include "net/transport/iasync_client.h"
-#include "net/transport/transport_event.h"
+#include "engine/core/signal.h"
 #include "tests/support/frame_codec.h"
 
 namespace receivetest {
@@ -26,46 +26,40 @@ using KorvelinGameComm::Bytes;
 
 class FakeTransport : public KorvelinGameComm::IAsyncClient {
   public:
-    using SubscriptionId = KorvelinGameComm::SubscriptionId;
-
-    SubscriptionId SubscribeConnected(KorvelinGameComm::ClientConnectedHandler h) override {
-        return connected_.Subscribe(std::move(h));
+    engine::Connection SubscribeConnected(KorvelinGameComm::ClientConnectedHandler h) override {
+        return connected_.subscribe(std::move(h));
     }
-    void UnsubscribeConnected(SubscriptionId id) override { connected_.Unsubscribe(id); }
-    SubscriptionId SubscribeMessageReceived(
+    engine::Connection SubscribeMessageReceived(
         KorvelinGameComm::ClientMessageReceivedHandler h) override {
-        return received_.Subscribe(std::move(h));
+        return received_.subscribe(std::move(h));
     }
-    void UnsubscribeMessageReceived(SubscriptionId id) override { received_.Unsubscribe(id); }
-    SubscriptionId SubscribeMessageSent(
+    engine::Connection SubscribeMessageSent(
         KorvelinGameComm::ClientMessageSubmittedHandler h) override {
-        return sent_.Subscribe(std::move(h));
+        return sent_.subscribe(std::move(h));
     }
-    void UnsubscribeMessageSent(SubscriptionId id) override { sent_.Unsubscribe(id); }
-    SubscriptionId SubscribeConnectionClosed(
+    engine::Connection SubscribeConnectionClosed(
         KorvelinGameComm::ClientConnectionClosedHandler h) override {
-        return closed_.Subscribe(std::move(h));
+        return closed_.subscribe(std::move(h));
     }
-    void UnsubscribeConnectionClosed(SubscriptionId id) override { closed_.Unsubscribe(id); }
 
-    void StartClient(const std::string&, std::int32_t) override { connected_.Raise(); }
+    void StartClient(const std::string&, std::int32_t) override { connected_.raise(); }
     void Send(std::span<const std::uint8_t> msg, bool) override {
         {
             std::lock_guard lock(mutex_);
             frames_.emplace_back(msg.begin(), msg.end());
         }
         changed_.notify_all();
-        sent_.Raise();
+        sent_.raise();
         if (onSend) {
             onSend(Bytes(msg.begin(), msg.end()));
         }
     }
-    void Dispose() override { closed_.Raise(1); }
+    void Dispose() override { closed_.raise(1); }
 
     // Hands a chunk to the protocol as the receive thread would.
     void Feed(std::span<const std::uint8_t> chunk) {
         KorvelinGameComm::MemoryStream stream(chunk);
-        received_.Raise(stream);
+        received_.raise(stream);
     }
 
     // Runs after each send on the sending thread (set before the protocol starts sending).
@@ -82,10 +76,10 @@ class FakeTransport : public KorvelinGameComm::IAsyncClient {
     }
 
   private:
-    KorvelinGameComm::TransportEvent<> connected_;
-    KorvelinGameComm::TransportEvent<KorvelinGameComm::MemoryStream&> received_;
-    KorvelinGameComm::TransportEvent<> sent_;
-    KorvelinGameComm::TransportEvent<std::int32_t> closed_;
+    engine::Signal<> connected_;
+    engine::Signal<KorvelinGameComm::MemoryStream&> received_;
+    engine::Signal<> sent_;
+    engine::Signal<std::int32_t> closed_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Bytes> frames_;
@@ -199,7 +193,7 @@ struct ProtocolRig {
         KorvelinGameComm::ProtocolOptions options;
         options.pingInterval = pingInterval;
         protocol = KorvelinGameComm::BaseProtocol::Create(std::move(owned), options);
-        protocol->SubscribeProtocolMessageReceived(
+        delivery = protocol->SubscribeProtocolMessageReceived(
             [c = collector](const KorvelinGameComm::KMessagePtr& m) { (*c)(m); });
     }
     ~ProtocolRig() { protocol->CloseConnection(); }
@@ -209,6 +203,7 @@ struct ProtocolRig {
     FakeTransport* transport = nullptr;  // owned by the protocol
     std::shared_ptr<Collector> collector = std::make_shared<Collector>();
     std::shared_ptr<KorvelinGameComm::BaseProtocol> protocol;
+    engine::Connection delivery;
 };
 
 }  // namespace receivetest

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "engine/log.h"
 #include "net/messages/kresponse_message.h"
 #include "net/messages/local_error.h"
@@ -82,7 +83,8 @@ class EndToEnd : public ::testing::Test {
 
     std::unique_ptr<KGameCommServer> client(std::chrono::milliseconds ping = 60s) {
         auto c = std::make_unique<KGameCommServer>("127.0.0.1", server_.port(), options(ping));
-        c->SubscribeMessageReceived([col = collector_](const KMessagePtr& m) { (*col)(m); });
+        subscriptions_ +=
+            c->SubscribeMessageReceived([col = collector_](const KMessagePtr& m) { (*col)(m); });
         return c;
     }
 
@@ -103,6 +105,7 @@ class EndToEnd : public ::testing::Test {
     engine::LogCapture log_{engine::LogLevel::Debug};
     ts::TestGameServer server_;
     std::shared_ptr<Collector> collector_ = std::make_shared<Collector>();
+    engine::Connections subscriptions_;
 };
 
 TEST_F(EndToEnd, CreatesASessionAndExchangesScrambledCompressedJson) {
@@ -142,7 +145,7 @@ TEST_F(EndToEnd, MessagesAreDeliveredOnTheReceiveThreadInArrivalOrder) {
     auto c = session();
     std::vector<std::thread::id> threads;
     std::mutex mutex;
-    c->SubscribeMessageReceived([&](const KMessagePtr&) {
+    const engine::Connection listening = c->SubscribeMessageReceived([&](const KMessagePtr&) {
         std::lock_guard lock(mutex);
         threads.push_back(std::this_thread::get_id());
     });
@@ -491,7 +494,7 @@ TEST_F(EndToEnd, AConnectThatFailsTellsItsCallerAndSendsNothing) {
 
 TEST_F(EndToEnd, AThrowingHandlerDoesNotStopTheConnection) {
     auto c = session();
-    c->SubscribeMessageReceived([](const KMessagePtr& m) {
+    const engine::Connection listening = c->SubscribeMessageReceived([](const KMessagePtr& m) {
         if (m->MESSAGETYPE == 16) {
             throw std::runtime_error("game handler failed");
         }
@@ -507,7 +510,7 @@ TEST_F(EndToEnd, AHandlerMayCloseTheConnectionFromTheReceiveThread) {
     auto c = session();
     KGameCommServer* raw = c.get();
     std::atomic<int> shops{0};
-    c->SubscribeMessageReceived([raw, &shops](const KMessagePtr& m) {
+    const engine::Connection listening = c->SubscribeMessageReceived([raw, &shops](const KMessagePtr& m) {
         if (m->MESSAGETYPE == 16 && ++shops == 1) {
             raw->CloseConnection();
         }

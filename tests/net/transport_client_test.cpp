@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/signal.h"
 #include "engine/log.h"
 #include "net/transport/address_resolver.h"
 #include "net/transport/asynchronous_client.h"
@@ -51,13 +52,14 @@ class TransportClient : public ::testing::Test {
         SendCounter::Reset();
         server.start();
         client = std::make_unique<AsynchronousClient>(fastSettings());
-        client->SubscribeMessageReceived([this](MemoryStream& chunk) { chunks.add(chunk); });
-        client->SubscribeConnected([this] {
+        subscriptions +=
+            client->SubscribeMessageReceived([this](MemoryStream& chunk) { chunks.add(chunk); });
+        subscriptions += client->SubscribeConnected([this] {
             ++connectedEvents;
             receivingAtConnected = client->IsReceiving();
         });
-        client->SubscribeMessageSent([this] { ++sentEvents; });
-        client->SubscribeConnectionClosed([this](std::int32_t type) {
+        subscriptions += client->SubscribeMessageSent([this] { ++sentEvents; });
+        subscriptions += client->SubscribeConnectionClosed([this](std::int32_t type) {
             ++closedEvents;
             closeType = type;
         });
@@ -73,6 +75,9 @@ class TransportClient : public ::testing::Test {
     engine::LogCapture log;
     testsupport::TestGameServer server;
     std::unique_ptr<AsynchronousClient> client;
+    // Outlive the client (reset in TearDown): ending a subscription of a gone transport is a
+    // no-op.
+    engine::Connections subscriptions;
     ChunkRecorder chunks;
     std::atomic<int> connectedEvents{0};
     std::atomic<bool> receivingAtConnected{true};
@@ -186,10 +191,11 @@ TEST_F(TransportClient, DisposeFromTheChunkHandlerStopsAtOnce) {
     std::atomic<bool> closedOnReceiveThread{false};
     AsynchronousClient* raw = owned.get();
     const auto receiveThread = std::make_shared<std::atomic<std::thread::id>>();
-    owned->SubscribeConnectionClosed([&, receiveThread](std::int32_t) {
+    engine::Connections subscriptions;
+    subscriptions += owned->SubscribeConnectionClosed([&, receiveThread](std::int32_t) {
         closedOnReceiveThread = std::this_thread::get_id() == receiveThread->load();
     });
-    owned->SubscribeMessageReceived([&, receiveThread](MemoryStream&) {
+    subscriptions += owned->SubscribeMessageReceived([&, receiveThread](MemoryStream&) {
         receiveThread->store(std::this_thread::get_id());
         ++handled;
         raw->Dispose();
@@ -259,7 +265,8 @@ TEST_F(TransportClient, DisposingOneTransportLeavesAnotherConnectionAlone) {
     other.start();
     AsynchronousClient second(fastSettings());
     ChunkRecorder secondChunks;
-    second.SubscribeMessageReceived([&](MemoryStream& chunk) { secondChunks.add(chunk); });
+    const engine::Connection listening =
+        second.SubscribeMessageReceived([&](MemoryStream& chunk) { secondChunks.add(chunk); });
     connect();
     second.StartClient("127.0.0.1", other.port());
     ASSERT_TRUE(other.waitForConnections(1, 2000ms));
@@ -308,7 +315,7 @@ TEST(TransportConnect, RefusedPortFailsWithBothLinesAndLeavesNothingBehind) {
     BareListener closed(false);  // bound, not listening: connects are refused
     AsynchronousClient client(fastSettings());
     std::atomic<int> connected{0};
-    client.SubscribeConnected([&] { ++connected; });
+    const engine::Connection listening = client.SubscribeConnected([&] { ++connected; });
     EXPECT_THROW(client.StartClient("127.0.0.1", closed.port()), TransportError);
     EXPECT_TRUE(log.contains("OnConnectCallback : "));
     EXPECT_TRUE(log.contains("StartClient: "));
