@@ -108,9 +108,9 @@ void runReceivePath(benchmark::State& state, bool logLine) {
     std::size_t delivered = 0;
     const engine::Connection counting =
         protocol->SubscribeProtocolMessageReceived([&delivered](const KMessagePtr& m) {
-        benchmark::DoNotOptimize(m.get());
-        ++delivered;
-    });
+            benchmark::DoNotOptimize(m.get());
+            ++delivered;
+        });
     for (auto _ : state) {
         protocol->ProcessMessage(frame);
     }

@@ -9,11 +9,11 @@
 #include <span>
 #include <string>
 
+#include "engine/core/signal.h"
 #include "engine/log.h"
 #include "net/protocol/base_protocol.h"
 #include "net/protocol/received_message_log.h"
 #include "net/transport/iasync_client.h"
-#include "engine/core/signal.h"
 #include "net/wire/encryption.h"
 
 using namespace KorvelinGameComm;
@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto protocol = BaseProtocol::Create(std::make_unique<NullTransport>());
     const engine::Connection checking =
         protocol->SubscribeProtocolMessageReceived([](const KMessagePtr& message) {
-        if (!message || !knownType(message->MESSAGETYPE)) {
-            __builtin_trap();
-        }
-    });
+            if (!message || !knownType(message->MESSAGETYPE)) {
+                __builtin_trap();
+            }
+        });
     // Selector 0: the whole input is one chunk; else chunks of that many bytes.
     const std::size_t chunk = data[0];
     const std::span<const std::uint8_t> stream(data + 1, size - 1);

@@ -80,7 +80,7 @@ struct KCommDelegates {
         KCommEvent<int, const std::string&, int, int, const std::string&>;
     // uniqueID, model, level, max_reached, upgradeAvailable, upgrades.
     using KConstructionFinished = KCommEvent<const std::string&, int, int, bool, bool,
-                                                kcomm_types::List<kcomm_types::UpgradeAvailable>>;
+                                             kcomm_types::List<kcomm_types::UpgradeAvailable>>;
     // uniqueID, shipUniqueID, type.
     using KTrainingFinished = KCommEvent<const std::string&, const std::string&, int>;
     // uniqueID, materials.
@@ -91,7 +91,7 @@ struct KCommDelegates {
     using KGetSUGemCount = KCommEvent<int, std::uint64_t>;
     // resources (empty for the gem results), result, gem_needed, uniqueID, type, echo.
     using KNotEnoughResources = KCommEvent<kcomm_types::MissingResources, int, int,
-                                              const std::string&, int, const std::string&>;
+                                           const std::string&, int, const std::string&>;
     using KProductsHaverst = KCommEvent<kcomm_types::List<kcomm_types::HarvestBuilding>>;
     using KListAttackerObjects = KCommEvent<int>;
     using KGetDefaultAttackerInfo = KCommEvent<const std::string&>;

@@ -17,7 +17,8 @@ void ReconnectScene::ConnectPressed() {
         return;
     // Exactly one subscription, however often the button is pressed.
     events_.clear();
-    events_ += KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
+    events_ +=
+        KComm::KEventConnected.subscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
     manager->initServer();
 }
 

@@ -257,11 +257,11 @@ class OwnedSignal : private Signal<Args...> {
     using Base = Signal<Args...>;
 
   public:
-    using typename Base::Handler;
     using Base::bind;
     using Base::hasSubscribers;
     using Base::subscribe;
     using Base::subscriberCount;
+    using typename Base::Handler;
 
   private:
     friend Owner;

@@ -42,8 +42,7 @@ class IProtocol {
     virtual ~IProtocol() = default;
 
     // The subscription lasts as long as the returned connection (and the protocol).
-    virtual engine::Connection SubscribeProtocolMessageReceived(
-        DialogueMessageHandler handler) = 0;
+    virtual engine::Connection SubscribeProtocolMessageReceived(DialogueMessageHandler handler) = 0;
     // std::invalid_argument for an empty address or a port of 0 or less; the transport's error
     // when the connect fails. Returns 0.
     virtual std::int32_t ConnectToServer(const std::string& address, std::int32_t port) = 0;

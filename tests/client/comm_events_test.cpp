@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <memory>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -58,12 +58,33 @@ class Events : public CommEndToEnd {
 
 using Nick = KComm::KSetNickname;
 
+// Raising belongs to KComm: the game subscribes to an event but can neither raise nor clear it
+// (tests go through KCommTestDoor).
+template <class Event>
+concept CanRaise = requires(const Event& event) {
+    event.raise(std::string(), std::string());
+};
+template <class Event>
+concept CanClear = requires(Event& event) {
+    event.clear();
+};
+template <class Event>
+concept CanSubscribe = requires(Event& event) {
+    event.subscribe(typename Event::Handler());
+};
+static_assert(CanSubscribe<Nick> && !CanRaise<Nick> && !CanClear<Nick>);
+static_assert(CanRaise<engine::Signal<const std::string&, const std::string&>>,
+              "the same check sees a raise it may call");
+
 TEST_F(Events, HandlersRunInOrderTwiceWhenAddedTwiceAndAConnectionEndsOnlyItsOwn) {
     auto a = handoff("a");
     auto b = handoff("b");
-    engine::Connection firstA = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
-    engine::Connection onlyB = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(b));
-    engine::Connection secondA = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
+    engine::Connection firstA =
+        KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
+    engine::Connection onlyB =
+        KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(b));
+    engine::Connection secondA =
+        KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(a));
     pushName("one");
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{"a:one", "b:one", "a:one"}));
 
@@ -98,13 +119,15 @@ TEST_F(Events, ChangesMadeDuringARaiseTakeEffectAtTheNextRaise) {
         std::lock_guard lock(mutex);
         // A handler that, on the receive thread, adds another handler and removes itself and
         // the handler after it.
-        changer = KComm::KEventSetNickName.subscribe([&](const std::string& name, const std::string&) {
-            std::lock_guard inner(mutex);
-            seen.push_back(name);
-            lateConnection = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(late));
-            changer.disconnect();
-            selfConnection.disconnect();
-        });
+        changer =
+            KComm::KEventSetNickName.subscribe([&](const std::string& name, const std::string&) {
+                std::lock_guard inner(mutex);
+                seen.push_back(name);
+                lateConnection =
+                    KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(late));
+                changer.disconnect();
+                selfConnection.disconnect();
+            });
         selfConnection = KComm::KEventSetNickName.subscribe(Nick::bind<&NameHandoff::onName>(self));
     }
     pushName("first");
@@ -185,7 +208,7 @@ engine::Signal<int> otherStaticEvent;
 TEST_F(Events, ClosingTheConnectionClearsEveryEventOfKCommAndNoOther) {
     engine::Connections subscriptions;
     int subscribed = 0;
-#define SUBSCRIBE_ONE(event, delegate)                           \
+#define SUBSCRIBE_ONE(event, delegate)                         \
     subscriptions += KComm::event.subscribe([](auto&&...) {}); \
     ++subscribed;
     KCOMM_EVENTS(SUBSCRIBE_ONE)

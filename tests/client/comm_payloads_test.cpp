@@ -271,8 +271,7 @@ TEST_F(Payloads, TownNotificationsGoToTheirHooksAndTheTutorialEnds) {
     pushAndSettle(R"({"getTutorialObjectResponse":{"result":0,"currentState":12,"professor":1,)"
                   R"("helpText":"Tap","buttonName":"Btn"}})");
     pushAndSettle(R"({"getTutorialObjectResponse":{"result":0,"currentState":30}})");
-    EXPECT_EQ(journal->take(),
-              (Lines{"resources 77 1 0", "step 12 Tap Btn 1 1", "step 30   0 0"}));
+    EXPECT_EQ(journal->take(), (Lines{"resources 77 1 0", "step 12 Tap Btn 1 1", "step 30   0 0"}));
     GridHook::productionMilestone.clearIf(gridToken);
     ResourcesHook::resourcesChanged.clearIf(resourcesToken);
 }

@@ -1,6 +1,9 @@
 // The connect scene for test accounts, end to end against the test game server.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "tests/client/startup_fixture.h"
 
 namespace {
@@ -74,5 +77,52 @@ TEST_F(ConnectTest, ACountryThatIsNotTwoLettersIsNotUsed) {
     ASSERT_TRUE(waitReal([&] { return requestCount("loginRequest") == 1; }));
     EXPECT_EQ(KPlayerData::getCountryID(), "");
 }
+
+// A mail kept from an earlier run with no password (the stored settings, or a test account's
+// relogin) reaches the connect scene: whether it connects by itself.
+struct KeptMailCase {
+    const char* name;
+    const char* testPassword;
+    bool connectsByItself;
+};
+
+void PrintTo(const KeptMailCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ConnectKeptMail : public ConnectTest, public ::testing::WithParamInterface<KeptMailCase> {};
+
+TEST_P(ConnectKeptMail, ConnectsByItselfOnlyWithATestPasswordConfigured) {
+    const KeptMailCase& row = GetParam();
+    server.onRequest("loginRequest", LoginAnswer(0));
+    startServer();
+    engine::LogCapture log(engine::LogLevel::Debug);
+    StartupSettings::current().testMailDomain = "qa.korvelin.test";
+    StartupSettings::current().testPassword = row.testPassword;
+    KPlayerData::setMail("tester@qa.korvelin.test");
+    KPlayerData::setPassword("");
+    startEngine("Connect");
+    if (row.connectsByItself) {
+        ASSERT_TRUE(waitReal([&] { return requestCount("loginRequest") == 1; }));
+        EXPECT_EQ(server.connectionCount(), 1);
+        return;
+    }
+    // Waits for the player: no connect and no log-in however long the scene stands.
+    runFor(2.0);
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_EQ(requestCount("loginRequest"), 0u);
+    EXPECT_TRUE(log.contains("Connect: no test password configured, waiting for the player"));
+
+    // The player's press still logs in.
+    ASSERT_TRUE(engine::UITestDriver::TypeText("Canvas/Panel/InputEmail", "tester"));
+    ASSERT_TRUE(engine::UITestDriver::PressButton("Canvas/Panel/ButtonConnect"));
+    ASSERT_TRUE(waitReal([&] { return requestCount("loginRequest") == 1; }));
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connect, ConnectKeptMail,
+                         ::testing::Values(KeptMailCase{"NoTestPassword", "", false},
+                                           KeptMailCase{"TestPasswordSet", "Pw7#kq2Z", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

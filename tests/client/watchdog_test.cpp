@@ -306,6 +306,33 @@ TEST_F(WatchdogHandoffTest, AReconnectWithoutManagerCreatesOneAndAFailedConnectM
         << "the town subscribed again, once";
 }
 
+TEST_F(WatchdogHandoffTest, SubscribingAgainAfterTheEventsWereClearedLeavesExactlyOneEach) {
+    // What a reconnect does: closing the connection clears every event, then the watchdog and
+    // the town subscribe again; their connections from before the clear end nothing new.
+    KComm::ClearAllEvents();
+    EXPECT_FALSE(KComm::KEventReconnectFailed.hasSubscribers());
+    panel().AddEvents();
+    SceneTown::instance->AddAllEvents();
+    panel().AddEvents();  // a second time changes nothing
+    EXPECT_EQ(KComm::KEventReconnectDone.subscriberCount(), 1u);
+    EXPECT_EQ(KComm::KEventReconnectFailed.subscriberCount(), 1u);
+    EXPECT_EQ(KComm::KEventRemoveServerLoading.subscriberCount(), 1u);
+    EXPECT_EQ(KComm::KEventUserDataArrived.subscriberCount(), 1u);
+
+    // The one subscription is live: a failed send reaches the watchdog.
+    KServerPanel::DataSent();
+    engine->step();
+    EXPECT_TRUE(KCommTestDoor::raise(KComm::KEventReconnectFailed));
+    engine->step();
+    EXPECT_TRUE(panel().reloginShown());
+
+    // Leaving the scene ends them (the intro subscribes neither).
+    engine::SceneManager::LoadScene("Intro");
+    engine->step();
+    EXPECT_FALSE(KComm::KEventUserDataArrived.hasSubscribers());
+    EXPECT_FALSE(KComm::KEventRemoveServerLoading.hasSubscribers());
+}
+
 TEST_F(WatchdogHandoffTest, TheWatchdogOfTheNextSceneTakesThePlace) {
     engine::SceneManager::LoadScene("Town");
     engine->step();

@@ -351,11 +351,12 @@ TEST_F(ReceivePath, SizeFieldBelowHeaderIsRefusedAlsoWhenItArrivesByteByByte) {
 
 TEST_F(ReceivePath, AThrowingHandlerIsContainedAndTheNextMessageStillArrives) {
     int calls = 0;
-    const engine::Connection second = rig_.protocol->SubscribeProtocolMessageReceived([&calls](const auto&) {
-        if (++calls == 1) {
-            throw std::runtime_error("handler broke");
-        }
-    });
+    const engine::Connection second =
+        rig_.protocol->SubscribeProtocolMessageReceived([&calls](const auto&) {
+            if (++calls == 1) {
+                throw std::runtime_error("handler broke");
+            }
+        });
     EXPECT_NO_THROW(rig_.Feed(threeFrames()));
     EXPECT_EQ(calls, 3);
     // The first subscriber saw all three, the failure was written.

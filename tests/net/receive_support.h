@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "net/kmessage.h"
 #include "net/protocol/base_protocol.h"
 #include "net/transport/iasync_client.h"
-#include "engine/core/signal.h"
 #include "tests/support/frame_codec.h"
 
 namespace receivetest {

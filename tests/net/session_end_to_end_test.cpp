@@ -510,11 +510,12 @@ TEST_F(EndToEnd, AHandlerMayCloseTheConnectionFromTheReceiveThread) {
     auto c = session();
     KGameCommServer* raw = c.get();
     std::atomic<int> shops{0};
-    const engine::Connection listening = c->SubscribeMessageReceived([raw, &shops](const KMessagePtr& m) {
-        if (m->MESSAGETYPE == 16 && ++shops == 1) {
-            raw->CloseConnection();
-        }
-    });
+    const engine::Connection listening =
+        c->SubscribeMessageReceived([raw, &shops](const KMessagePtr& m) {
+            if (m->MESSAGETYPE == 16 && ++shops == 1) {
+                raw->CloseConnection();
+            }
+        });
     ASSERT_TRUE(server_.sendCoalesced({server_.jsonFrame(R"({"getShopResponse":{"result":1}})"),
                                        server_.jsonFrame(R"({"getShopResponse":{"result":2}})")}));
     ASSERT_TRUE(server_.waitForDisconnect(kWait));
