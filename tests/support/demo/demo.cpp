@@ -78,7 +78,8 @@ int run(const std::string& host, int port) {
     constexpr auto kWait = std::chrono::seconds(3);
     Inbox inbox;
     kgc::KGameCommServer server(host, port);
-    server.SubscribeMessageReceived([&](const kgc::KMessagePtr& message) { inbox.put(message); });
+    const engine::Connection delivery = server.SubscribeMessageReceived(
+        [&](const kgc::KMessagePtr& message) { inbox.put(message); });
 
     if (!server.ConnectToServer())
         throw std::runtime_error("cannot connect to " + host + ":" + std::to_string(port));
