@@ -283,6 +283,12 @@ std::string jsonQuoted(std::string_view text) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
         } else if (u < 0x20) {
             out += "\\u00";
             out += kDigits[u >> 4];

@@ -596,6 +596,8 @@ void TestGameServer::answerRequest(const ReceivedFrame& frame) {
         context = contextLocked(frame.json);
     }
     scheduleFor(PushEvent::Request, frame.rootKey, context);
+    for (const auto& push : pushes)
+        schedule(push, context);
     if (fault) {
         logLine("trigger on " + frame.rootKey);
         if (*fault == Fault::Drop)
@@ -606,16 +608,16 @@ void TestGameServer::answerRequest(const ReceivedFrame& frame) {
         reply->json = fill(reply->json, context);
         for (auto& json : reply->notifications)
             json = fill(json, context);
-        applyReply(*reply);
-        const bool answered = reply->fault == Fault::None || reply->fault == Fault::Truncate;
-        if (answered && !reply->json.empty()) {
+        // Scheduled before the answer goes out, so a client that has the answer finds them
+        // waiting (pendingPushes).
+        const bool answers = reply->fault == Fault::None || reply->fault == Fault::Truncate;
+        if (answers && !reply->json.empty()) {
             for (const auto& push : reply->later)
                 schedule(push, context);
             scheduleFor(PushEvent::Answer, frame.rootKey, context);
         }
+        applyReply(*reply);
     }
-    for (const auto& push : pushes)
-        schedule(push, context);
 }
 
 // ---- timed pushes (server thread) ----
