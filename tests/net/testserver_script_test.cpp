@@ -7,9 +7,8 @@
 #include <thread>
 
 #include "engine/core/clock.h"
+#include "tests/net/testserver_played.h"
 #include "tests/support/answer_template.h"
-#include "tests/support/raw_client.h"
-#include "tests/support/scenario.h"
 
 namespace ts = testsupport;
 using namespace std::chrono_literals;
@@ -18,47 +17,7 @@ namespace {
 
 constexpr std::int64_t kStart = 1'700'000'000;  // the manual clock's UTC start
 
-// A server playing the scenario on a manual clock, and a raw client in session with it.
-struct Played {
-    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
-    ts::TestGameServer server{clock};
-    std::unique_ptr<ts::RawClient> client;
-    std::uint32_t seed = 0;
-    std::uint16_t sequence = 2;
-
-    explicit Played(const char* scenario) {
-        ts::applyScenario(ts::parseScenario(scenario), server);
-        server.start();
-        connect();
-    }
-    void connect() {
-        client = std::make_unique<ts::RawClient>(server.port());
-        seed = client->createSession().value_or(0);
-        sequence = 2;
-    }
-    std::string ask(const std::string& json) {
-        if (!client->sendJson(json, seed, sequence++))
-            return "<not sent>";
-        return client->readJson(seed);
-    }
-    void send(const std::string& json) { client->sendJson(json, seed, sequence++); }
-    std::string next() { return client->readJson(seed); }
-    // True when nothing arrives for a while (the manual clock stands still meanwhile).
-    bool quiet() {
-        ts::Bytes got;
-        return client->readOnce(got, 60ms) == ts::ReadEnd::Timeout;
-    }
-    void advance(double seconds) { clock->advance(seconds); }
-    // Waits until the server holds this many pushes (it schedules them on its own thread).
-    bool pending(std::size_t count) {
-        for (int i = 0; i < 400; ++i) {
-            if (server.pendingPushes() == count)
-                return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
-    }
-};
+using ts::Played;
 
 TEST(TestServerTemplate, FillsInTheClockTheRequestAndCounters) {
     ts::TemplateContext context;

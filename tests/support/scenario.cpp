@@ -91,7 +91,7 @@ bool isReplySpec(object o) {
     for (auto field : o) {
         if (field.key == "answer" || field.key == "fault" || field.key == "rawHex" ||
             field.key == "later" || field.key == "set" || field.key == "add" ||
-            field.key == "notifications")
+            field.key == "notifications" || field.key == "then")
             return true;
     }
     return false;
@@ -196,6 +196,11 @@ Reply parseReply(element e, const std::string& where) {
             reply.notifications = messageList(field.value, at);
         } else if (key == "coalesce") {
             reply.coalesce = asBool(field.value, at);
+        } else if (key == "then") {
+            const Fault then = faultNamed(asString(field.value, at), at);
+            if (then != Fault::Drop && then != Fault::Reset)
+                fail(at, "drop or reset");
+            reply.then = then;
         } else if (key == "later") {
             reply.later = laterList(field.value, at);
         } else if (key == "set") {

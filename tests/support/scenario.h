@@ -58,6 +58,7 @@
 //    "chunks": [1], "pauseMs": 2,     // write sizes (last repeats) and the pause between writes
 //    "notifications": [ {...} ],      // JSON messages pushed right after the answer
 //    "coalesce": true,                // answer and notifications in a single write
+//    "then": "drop",                  // drop | reset: end the connection after the answer
 //    "later": [{"afterMs": 3000, "push": [{...}], "unlessSent": "..."}],  // timed pushes
 //    "set": {"progress": 0}, "add": {"energy": -5}}   // counter changes before filling in
 #include <chrono>

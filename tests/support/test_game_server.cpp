@@ -785,6 +785,8 @@ void TestGameServer::applyReply(const Reply& reply) {
     }
     if (closeAfter)
         dropClient(CloseKind::Close);
+    else if (reply.then)
+        dropClient(*reply.then == Fault::Reset ? CloseKind::Reset : CloseKind::Close);
 }
 
 // ---- sending (any thread) ----

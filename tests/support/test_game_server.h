@@ -95,6 +95,8 @@ struct Reply {
     bool coalesce = false;                   // answer and notifications in a single write
     std::optional<Bytes> raw;                // bytes sent as they are instead of the answer frame
     std::vector<TimedPush> later;            // pushed that long after the answer
+    // Drop or Reset: the connection ends right after the answer and its notifications went out.
+    std::optional<Fault> then;
     // Counter changes made before the answer's templates are filled in: set first, then add.
     std::map<std::string, std::int64_t> set;
     std::map<std::string, std::int64_t> add;
