@@ -23,6 +23,7 @@ TEST(TestServerTemplate, FillsInTheClockTheRequestAndCounters) {
     ts::TemplateContext context;
     context.now = kStart;
     context.counters = {{"uid", 7}, {"energy", 30}};
+    context.latest = {{"uid", 9}, {"energy", 30}};
     context.request =
         R"({"reportAttackStateRequest":{"useSkill":1,"skill":{"uniqueId":"s-3"},"list":[4,5]}})";
     struct Case {
@@ -40,6 +41,7 @@ TEST(TestServerTemplate, FillsInTheClockTheRequestAndCounters) {
          R"({"a":{"m":null,"n":"xy"}})"},
         {R"({"a":[{"e":"${energy}"},"plain",2.5,true,null,-3]})",
          R"({"a":[{"e":30},"plain",2.5,true,null,-3]})"},
+        {R"({"a":{"then":"${uid}","now":"${latest.uid}"}})", R"({"a":{"then":7,"now":9}})"},
         {R"({"a":{"q":"say \"${uid}\"\n"}})", R"({"a":{"q":"say \"7\"\n"}})"},
     };
     for (const auto& c : cases) {
@@ -47,8 +49,9 @@ TEST(TestServerTemplate, FillsInTheClockTheRequestAndCounters) {
         EXPECT_EQ(ts::renderTemplate(c.in, context), c.out) << c.in;
         EXPECT_NO_THROW(ts::checkTemplate(c.in, {"uid", "energy"})) << c.in;
     }
-    for (const char* bad : {R"({"a":"${nope}"})", R"({"a":"${now+x}"})", R"({"a":"${uid"})",
-                            R"({"a":"${request.}"})", R"({"a":"${}"})"}) {
+    for (const char* bad :
+         {R"({"a":"${nope}"})", R"({"a":"${now+x}"})", R"({"a":"${uid"})", R"({"a":"${request.}"})",
+          R"({"a":"${}"})", R"({"a":"${latest.nope}"})"}) {
         EXPECT_THROW(ts::renderTemplate(bad, context), ts::TemplateError) << bad;
         EXPECT_THROW(ts::checkTemplate(bad, {"uid", "energy"}), ts::TemplateError) << bad;
     }

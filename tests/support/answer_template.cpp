@@ -43,6 +43,8 @@ bool isRequestPath(std::string_view expression) {
 void checkExpression(std::string_view expression, const std::set<std::string>& counters) {
     if (nowOffset(expression) || isRequestPath(expression))
         return;
+    if (expression.substr(0, 7) == "latest.")
+        expression.remove_prefix(7);
     if (counters.count(std::string(expression)) == 0)
         throw TemplateError("unknown expression \"${" + std::string(expression) + "}\"");
 }
@@ -64,8 +66,10 @@ Value evaluate(std::string_view expression, const TemplateContext& context) {
         }
         return {*field, *field};
     }
-    const auto it = context.counters.find(std::string(expression));
-    if (it == context.counters.end())
+    const bool latest = expression.substr(0, 7) == "latest.";
+    const auto& counters = latest ? context.latest : context.counters;
+    const auto it = counters.find(std::string(latest ? expression.substr(7) : expression));
+    if (it == counters.end())
         throw TemplateError("unknown expression \"${" + std::string(expression) + "}\"");
     const std::string n = std::to_string(it->second);
     return {n, n};

@@ -5,7 +5,9 @@
 //   ${now}, ${now+30}, ${now-5}   unix seconds (UTC) of the server's clock, plus or minus seconds
 //   ${request.skill.uniqueId}     a field of the request being answered (the path starts inside
 //                                 the request's root key); copied with its JSON type
-//   ${energy}                     the value of the scenario's counter "energy"
+//   ${energy}                     the value of the scenario's counter "energy" (for a timed
+//                                 push: when it was scheduled)
+//   ${latest.energy}              the counter's value when the message goes out
 //
 // A string that is one expression and nothing else becomes the value itself ("${now+30}" gives
 // the number 1700000030); an expression inside a longer text is written into the text
@@ -29,6 +31,7 @@ class TemplateError : public std::runtime_error {
 struct TemplateContext {
     std::int64_t now = 0;                          // unix seconds
     std::map<std::string, std::int64_t> counters;  // name -> value
+    std::map<std::string, std::int64_t> latest;    // the same, when the message goes out
     std::string request;                           // the request's JSON text, may be empty
 };
 

@@ -640,6 +640,12 @@ std::string TestGameServer::fill(const std::string& json, const TemplateContext&
         return json;
     TemplateContext now = context;
     now.now = unixNow();
+    {
+        std::lock_guard lock(mutex_);
+        now.latest.clear();
+        for (const auto& [name, c] : counters_)
+            now.latest[name] = c.value;
+    }
     try {
         return renderTemplate(json, now);
     } catch (const TemplateError& error) {
