@@ -320,6 +320,7 @@ TEST(TestServerScript, ScriptErrorsNameTheFaultyKey) {
          "requests.a.cases[0].when.x.over"},
         {R"({"requests": {"a": [{"answer": {}, "later": [{"afterMs": 5}]}]}})",
          "requests.a[0].later[0]"},
+        {R"({"requests": {"a": [{"answer": {}, "then": "truncate"}]}})", "requests.a[0].then"},
         {R"({"schedule": [{"on": "lunch", "push": []}]})", "lunch"},
         {R"({"schedule": [{"on": "answer", "push": []}]})", "schedule[0]"},
         {R"({"schedule": [{"atMs": 5, "on": "session", "push": []}]})", "schedule[0]"},

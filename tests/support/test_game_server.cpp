@@ -571,7 +571,9 @@ void TestGameServer::answerRequest(const ReceivedFrame& frame) {
                 break;
             }
         }
-        if (reply && !fault) {
+        const bool answers =
+            reply && !fault && (reply->fault == Fault::None || reply->fault == Fault::Truncate);
+        if (answers) {
             for (const auto& [name, value] : reply->set)
                 counters_[name].value = value;
             for (const auto& [name, value] : reply->add)
