@@ -696,6 +696,8 @@ void TestGameServer::scheduleFor(PushEvent on, const std::string& rootKey,
 std::optional<std::chrono::milliseconds> TestGameServer::untilNextPush() const {
     // The clock may be one that moves only when told: look again every few milliseconds.
     static constexpr std::chrono::milliseconds kLookAgain{5};
+    if (ioFd_ < 0 || !inSession_)
+        return std::nullopt;  // the session answer that makes them deliverable wakes the loop
     std::lock_guard lock(mutex_);
     if (pending_.empty())
         return std::nullopt;
