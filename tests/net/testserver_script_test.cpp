@@ -229,7 +229,10 @@ TEST(TestServerScript, CountersAndAnswersChosenByTheRequest) {
 TEST(TestServerScript, TriggersActOnTheKthRequest) {
     Played p(R"({
       "session": {"token": "t"},
-      "requests": {"startAttackRequest": [{"startAttackResponse": {"result": 0}}]},
+      "requests": {"startAttackRequest": {"answers": [
+        {"startAttackResponse": {"result": 0}}, {"startAttackResponse": {"result": 0}},
+        {"startAttackResponse": {"result": 1}}],
+        "repeatLast": false}},
       "triggers": [
         {"request": "startAttackRequest", "count": 2, "fault": "drop"},
         {"request": "startAttackRequest", "count": 3, "afterMs": 500,
@@ -256,8 +259,11 @@ TEST(TestServerScript, TriggersActOnTheKthRequest) {
     EXPECT_EQ(p.client->readToEnd(rest), ts::ReadEnd::Reset);
     ASSERT_TRUE(p.server.waitForDisconnect(2s));
     p.connect();
-    EXPECT_EQ(p.ask(start), answer);  // every trigger fired once; the answers go on
-    EXPECT_EQ(p.server.requests("startAttackRequest").size(), 6u);
+    // Every trigger fired once; the requests they took used none of the answers.
+    EXPECT_EQ(p.ask(start), R"({"startAttackResponse":{"result":1}})");
+    p.send(start);
+    EXPECT_TRUE(p.quiet());
+    EXPECT_EQ(p.server.requests("startAttackRequest").size(), 7u);
 }
 
 TEST(TestServerScript, ExpectationsListWhatTheClientGotWrong) {

@@ -557,7 +557,8 @@ void TestGameServer::answerRequest(const ReceivedFrame& frame) {
                 fault = trigger.fault;
             pushes.insert(pushes.end(), trigger.pushes.begin(), trigger.pushes.end());
         }
-        const auto it = scripts_.find(frame.rootKey);
+        // A request the trigger acts on takes no answer from the script.
+        const auto it = fault ? scripts_.end() : scripts_.find(frame.rootKey);
         if (it != scripts_.end()) {
             for (CaseState& state : it->second.cases) {
                 if (!matches(state.answers.when, frame.json))
