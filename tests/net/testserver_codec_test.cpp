@@ -116,6 +116,25 @@ TEST(TestServerCodec, InflateRefusesIncompleteStreams) {
     EXPECT_THROW(ts::inflateBytes(bytesOf("not zlib")), ts::CodecError);
 }
 
+TEST(TestServerCodec, OneDeflateStreamGivesOneWholeZlibStreamPerMessage) {
+    // Messages of very different sizes through the same stream: each inflates on its own and is
+    // the very stream compress2 makes, so what a message before it held never leaks into it.
+    std::string big;
+    for (int i = 0; i < 2000; ++i)
+        big +=
+            R"({"id":)" + std::to_string(i) + R"(,"uniqueId":"b-)" + std::to_string(i * 7) + "\"}";
+    const std::string messages[] = {R"({"a":1})", "", big, R"({"a":1})", big.substr(0, 3000)};
+    ts::Deflater deflater;
+    for (const auto& text : messages) {
+        const ts::Bytes plain = bytesOf(text);
+        const ts::Bytes stream = deflater.deflate(plain);
+        EXPECT_EQ(stream, ts::deflateBytes(plain)) << text.size();
+        EXPECT_EQ(ts::inflateBytes(stream), plain) << text.size();
+        const ts::Bytes body = ts::encodeBody(plain, true, true, 0x1234u, deflater);
+        EXPECT_EQ(ts::decodeBody(body, true, true, 0x1234u), plain) << text.size();
+    }
+}
+
 TEST(TestServerCodec, SessionAnswerBodies) {
     EXPECT_EQ(ts::toHex(ts::createSessionAnswerBody(0, 0x01020304, "tok")), "00040302010300746f6b");
     // The token length counts characters, not bytes.

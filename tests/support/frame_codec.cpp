@@ -192,6 +192,34 @@ Bytes deflateBytes(std::span<const std::uint8_t> bytes, int level) {
     return out;
 }
 
+struct Deflater::Stream {
+    z_stream zs{};
+};
+
+Deflater::Deflater(int level) : stream_(std::make_unique<Stream>()) {
+    if (deflateInit(&stream_->zs, level) != Z_OK)
+        throw CodecError("deflate init failed");
+}
+
+Deflater::~Deflater() {
+    deflateEnd(&stream_->zs);
+}
+
+Bytes Deflater::deflate(std::span<const std::uint8_t> bytes) {
+    z_stream& zs = stream_->zs;
+    if (deflateReset(&zs) != Z_OK)
+        throw CodecError("deflate reset failed");
+    Bytes out(deflateBound(&zs, static_cast<uLong>(bytes.size())));
+    zs.next_in = const_cast<Bytef*>(bytes.data());
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    if (::deflate(&zs, Z_FINISH) != Z_STREAM_END)
+        throw CodecError("deflate failed");
+    out.resize(out.size() - zs.avail_out);
+    return out;
+}
+
 Bytes inflateBytes(std::span<const std::uint8_t> bytes) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
@@ -218,6 +246,14 @@ Bytes inflateBytes(std::span<const std::uint8_t> bytes) {
 Bytes encodeBody(std::span<const std::uint8_t> plain, bool compress, bool scrambleIt,
                  std::uint32_t seed) {
     Bytes body = compress ? deflateBytes(plain) : Bytes(plain.begin(), plain.end());
+    if (scrambleIt)
+        scramble(body, seed);
+    return body;
+}
+
+Bytes encodeBody(std::span<const std::uint8_t> plain, bool compress, bool scrambleIt,
+                 std::uint32_t seed, Deflater& deflater) {
+    Bytes body = compress ? deflater.deflate(plain) : Bytes(plain.begin(), plain.end());
     if (scrambleIt)
         scramble(body, seed);
     return body;

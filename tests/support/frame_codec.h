@@ -8,6 +8,7 @@
 // 32-bit XOR chain whose seed is the CRC-32/BZIP2 of the session token.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -73,12 +74,31 @@ void unscramble(std::span<std::uint8_t> bytes, std::uint32_t seed);
 
 // One complete zlib stream (level 6 unless told otherwise).
 Bytes deflateBytes(std::span<const std::uint8_t> bytes, int level = 6);
+// One deflate stream kept for many messages: each call resets it and gives one complete zlib
+// stream, as deflateBytes would, without setting up the compressor's state again each time.
+// Not thread-safe; the server uses its one under its send lock.
+class Deflater {
+  public:
+    explicit Deflater(int level = 6);
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    Bytes deflate(std::span<const std::uint8_t> bytes);
+
+  private:
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
+};
+
 // Inflates one complete zlib stream; CodecError when it is not one.
 Bytes inflateBytes(std::span<const std::uint8_t> bytes);
 
 // Codes a body the way the header will announce it: deflate first, then scramble.
 Bytes encodeBody(std::span<const std::uint8_t> plain, bool compress, bool scramble,
                  std::uint32_t seed);
+// The same with the given deflate stream.
+Bytes encodeBody(std::span<const std::uint8_t> plain, bool compress, bool scramble,
+                 std::uint32_t seed, Deflater& deflater);
 // Undoes encodeBody as the flags say (non-zero flag = applied): unscramble first, then inflate.
 Bytes decodeBody(std::span<const std::uint8_t> body, bool compressed, bool scrambled,
                  std::uint32_t seed);

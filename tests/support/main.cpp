@@ -7,7 +7,10 @@
 // --verbose adds the text of each received JSON message, passwords blanked. --commands reads
 // commands from stdin, one per line (tests/support/server_commands.h: send, raw, ping, close,
 // reset, quit). Ends on SIGINT or
-// SIGTERM, or when the scenario's exit rule is met. The scenario format: tests/support/scenario.h.
+// SIGTERM, or when the scenario's exit rule is met; then it prints "exit: <reason>" and
+// "expectations: ok" or "expectations: failed: <the rules not met>", and exits with 0 when the
+// scenario's expectations are met, 1 when they are not. The scenario format:
+// tests/support/scenario.h and tests/support/scenarios/README.md.
 #include <poll.h>
 #include <unistd.h>
 
@@ -145,5 +148,7 @@ int main(int argc, char** argv) {
     }
     server.stop();
     printLine("exit: " + reason);
-    return 0;
+    const auto result = server.checkExpectations();
+    printLine("expectations: " + result.summary());
+    return result.ok ? 0 : 1;
 }

@@ -97,6 +97,22 @@ std::optional<std::uint32_t> RawClient::createSession(std::uint16_t sequence) {
     }
 }
 
+std::optional<std::uint8_t> RawClient::resumeSession(std::int32_t sessionId,
+                                                     const std::string& token) {
+    Bytes body;
+    putI32(body, sessionId);
+    putU16(body, static_cast<std::uint16_t>(token.size()));
+    body.insert(body.end(), token.begin(), token.end());
+    if (!send(buildFrame({0, 0, 0, 0, 0, static_cast<std::uint16_t>(FrameType::ResumeRequest)},
+                         body)))
+        return std::nullopt;
+    const auto answer = readFrame();
+    if (!answer || answer->size() < kHeaderSize + 1 ||
+        decodeHeader(*answer).type != static_cast<std::uint16_t>(FrameType::ResumeAnswer))
+        return std::nullopt;
+    return (*answer)[kHeaderSize];
+}
+
 bool RawClient::sendJson(const std::string& json, std::uint32_t seed, std::uint16_t sequence) {
     const Bytes plain(json.begin(), json.end());
     return send(buildFrame({0, 1, 1, sequence, 0, 0}, encodeBody(plain, true, true, seed)));

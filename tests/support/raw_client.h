@@ -35,6 +35,9 @@ class RawClient {
     // Sends the 22-byte create-session request and reads the answer; the seed of the token,
     // or nothing when no successful answer came.
     std::optional<std::uint32_t> createSession(std::uint16_t sequence = 1);
+    // Sends a resume request for the session and reads the answer: its result byte, or nothing
+    // when no resume answer came.
+    std::optional<std::uint8_t> resumeSession(std::int32_t sessionId, const std::string& token);
     // A JSON frame, compressed and scrambled with the seed.
     bool sendJson(const std::string& json, std::uint32_t seed, std::uint16_t sequence);
     // Reads one frame and decodes its JSON body as its flags say; "<nothing>" when none came.

@@ -21,9 +21,24 @@
 //     "loginRequest": [ {"loginResponse": {...}}, ... ],   // in order, the last repeating
 //     "getUserMapRequest": {
 //       "answers": [ ... ],           // as above
-//       "repeatLast": false           // false: after the list, no more answers
+//       "repeatLast": false,          // false: after the list, no more answers
+//       "cases": [{"when": {"withGem": 1}, "answers": [...], "repeatLast": true}]
 //     }
 //   },
+//   "counters": {"energy": 30, "progress": {"value": 0, "min": 0, "max": 100}},
+//   "schedule": [                     // pushes timed from an event; see the README
+//     {"on": "answer", "request": "startAttackRequest", "afterMs": 2000,
+//      "push": [{...}], "unlessSent": "endAttackNotify"},
+//     {"atMs": 5000, "push": [{...}]}  // a scenario time
+//   ],
+//   "triggers": [                     // once each
+//     {"request": "startAttackRequest", "count": 2, "fault": "drop", "push": [...], "afterMs": 0},
+//     {"counter": "progress", "atLeast": 100, "push": [...]}
+//   ],
+//   "expect": [                       // checked at the end: the scenario's result
+//     {"request": "startAttackRequest", "exactly": 1, "before": "startAttackResponse"},
+//     {"noUnknownRequests": true}
+//   ],
 //   "exit": {                         // the server ends when any of these happens
 //     "afterRequest": "logoutRequest",// once this request has been answered
 //     "afterConnections": 2,          // once this many connections have ended
@@ -42,8 +57,12 @@
 //    "type": 0, "sizeField": 99, "sequence": 7, "ackedSequence": 3,  // header overrides
 //    "chunks": [1], "pauseMs": 2,     // write sizes (last repeats) and the pause between writes
 //    "notifications": [ {...} ],      // JSON messages pushed right after the answer
-//    "coalesce": true}                // answer and notifications in a single write
+//    "coalesce": true,                // answer and notifications in a single write
+//    "then": "drop",                  // drop | reset: end the connection after the answer
+//    "later": [{"afterMs": 3000, "push": [{...}], "unlessSent": "..."}],  // timed pushes
+//    "set": {"progress": 0}, "add": {"energy": -5}}   // counter changes before filling in
 #include <chrono>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -62,7 +81,8 @@ class ScenarioError : public std::runtime_error {
 
 struct RequestAnswers {
     std::string rootKey;
-    std::vector<Reply> replies;
+    std::vector<AnswerCase> cases;  // tried first, in order
+    std::vector<Reply> replies;     // for every request no case takes
     bool repeatLast = true;
 };
 
@@ -76,13 +96,18 @@ struct Scenario {
     SessionScript session;
     bool silent = false;
     std::vector<RequestAnswers> requests;
+    std::map<std::string, Counter> counters;
+    std::vector<ScheduledPush> schedule;
+    std::vector<Trigger> triggers;
+    std::vector<Expectation> expectations;
     ExitRule exit;
 };
 
 // ScenarioError naming the key at fault for anything that is not a scenario as described above.
 Scenario parseScenario(std::string_view json);
 Scenario loadScenario(const std::string& path);
-// Installs the session, the silence and every request's answers on the server.
+// Installs the session, the silence, every request's answers, the counters, the schedule, the
+// triggers and the expectations on the server (before its start, for the scenario times).
 void applyScenario(const Scenario& scenario, TestGameServer& server);
 
 // JSON text with the value of every "password" key emptied, for logs.

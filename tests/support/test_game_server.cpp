@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -54,9 +56,18 @@ std::vector<std::size_t> pieces(std::size_t n, const Chunking& chunking) {
 
 }  // namespace
 
-TestGameServer::TestGameServer() : TestGameServer(SessionScript{}) {}
+TestGameServer::TestGameServer() : TestGameServer(SessionScript{}, nullptr) {}
 
-TestGameServer::TestGameServer(SessionScript session) : session_(std::move(session)) {
+TestGameServer::TestGameServer(SessionScript session)
+    : TestGameServer(std::move(session), nullptr) {}
+
+TestGameServer::TestGameServer(std::shared_ptr<const engine::Clock> clock)
+    : TestGameServer(SessionScript{}, std::move(clock)) {}
+
+TestGameServer::TestGameServer(SessionScript session, std::shared_ptr<const engine::Clock> clock)
+    : session_(std::move(session)), clock_(std::move(clock)) {
+    if (!clock_)
+        clock_ = std::make_shared<engine::RealClock>();
     frameLog_ = [](std::string_view line) { engine::Log::debug(line); };
 }
 
@@ -92,6 +103,15 @@ void TestGameServer::start(std::uint16_t port) {
     socklen_t length = sizeof address;
     ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
     port_.store(ntohs(address.sin_port));
+    startSeconds_ = clock_->seconds();
+    {
+        TemplateContext context;
+        {
+            std::lock_guard lock(mutex_);
+            context = contextLocked({});
+        }
+        scheduleFor(PushEvent::Start, {}, context);  // the thread is not running yet
+    }
     running_.store(true);
     thread_ = std::thread([this] { run(); });
 }
@@ -137,8 +157,52 @@ void TestGameServer::onRequest(const std::string& rootKey, std::string answerJso
 
 void TestGameServer::onRequest(const std::string& rootKey, std::vector<Reply> replies,
                                bool repeatLast) {
+    std::vector<AnswerCase> cases;
+    cases.push_back(AnswerCase{{}, std::move(replies), repeatLast});
+    onRequest(rootKey, std::move(cases));
+}
+
+void TestGameServer::onRequest(const std::string& rootKey, std::vector<AnswerCase> cases) {
+    RequestScript script;
+    for (auto& answers : cases)
+        script.cases.push_back(CaseState{std::move(answers), 0});
     std::lock_guard lock(mutex_);
-    scripts_[rootKey] = RequestScript{std::move(replies), 0, repeatLast};
+    scripts_[rootKey] = std::move(script);
+}
+
+void TestGameServer::setCounters(std::map<std::string, Counter> counters) {
+    std::lock_guard lock(mutex_);
+    counters_ = std::move(counters);
+}
+
+std::optional<std::int64_t> TestGameServer::counter(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    const auto it = counters_.find(name);
+    if (it == counters_.end())
+        return std::nullopt;
+    return it->second.value;
+}
+
+void TestGameServer::setSchedule(std::vector<ScheduledPush> schedule) {
+    std::lock_guard lock(mutex_);
+    schedule_ = std::move(schedule);
+}
+
+void TestGameServer::setTriggers(std::vector<Trigger> triggers) {
+    std::lock_guard lock(mutex_);
+    triggers_.clear();
+    for (auto& trigger : triggers)
+        triggers_.push_back(TriggerState{std::move(trigger), false});
+}
+
+void TestGameServer::setExpectations(std::vector<Expectation> expectations) {
+    std::lock_guard lock(mutex_);
+    expectations_ = std::move(expectations);
+}
+
+std::size_t TestGameServer::pendingPushes() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
 }
 
 void TestGameServer::setSilent(bool silent) {
@@ -196,6 +260,10 @@ void TestGameServer::run() {
                 *due - std::chrono::steady_clock::now());
             timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
         }
+        if (const auto push = untilNextPush()) {
+            if (timeout < 0 || push->count() < timeout)
+                timeout = static_cast<int>(push->count());
+        }
         const int ready = ::poll(fds, 3, timeout);
         if (ready < 0) {
             if (errno == EINTR)
@@ -232,6 +300,7 @@ void TestGameServer::run() {
         if (closingFd_ >= 0 &&
             (fds[2].revents != 0 || std::chrono::steady_clock::now() >= closingUntil_))
             drainClosing();
+        sendDue();
         if (fds[1].revents != 0) {
             if (ioFd_ >= 0) {
                 readClient();
@@ -307,6 +376,7 @@ void TestGameServer::dropClient(CloseKind kind) {
         clientFd_ = -1;
     }
     ioFd_ = -1;
+    inSession_ = false;
     splitter_ = FrameSplitter{};
     nextPing_.reset();
     {
@@ -426,9 +496,16 @@ void TestGameServer::answer(const ReceivedFrame& frame) {
                 },
                 {});
             if (script.createResult == 0) {
+                inSession_ = true;
                 startPinging(script);
                 for (const auto& json : script.afterCreate)
                     sendJson(json);
+                TemplateContext context;
+                {
+                    std::lock_guard lock(mutex_);
+                    context = contextLocked({});
+                }
+                scheduleFor(PushEvent::Session, {}, context);
             }
             return;
         }
@@ -437,8 +514,10 @@ void TestGameServer::answer(const ReceivedFrame& frame) {
                 return;
             const Bytes body = resumeAnswerBody(script.resumeResult);
             sendFrame(static_cast<std::uint16_t>(FrameType::ResumeAnswer), body, plain);
-            if (script.resumeResult == 0)
+            if (script.resumeResult == 0) {
+                inSession_ = true;
                 startPinging(script);
+            }
             return;
         }
         case static_cast<std::uint16_t>(FrameType::PingRequest):
@@ -463,20 +542,198 @@ void TestGameServer::startPinging(const SessionScript& script) {
 
 void TestGameServer::answerRequest(const ReceivedFrame& frame) {
     std::optional<Reply> reply;
+    std::optional<Fault> fault;
+    std::vector<TimedPush> pushes;
+    TemplateContext context;
     {
         std::lock_guard lock(mutex_);
-        const auto it = scripts_.find(frame.rootKey);
-        if (it == scripts_.end() || it->second.replies.empty())
-            return;
-        RequestScript& script = it->second;
-        if (script.next < script.replies.size()) {
-            reply = script.replies[script.next++];
-        } else if (script.repeatLast) {
-            reply = script.replies.back();
+        const int count = ++requestCounts_[frame.rootKey];
+        for (auto& state : triggers_) {
+            const Trigger& trigger = state.trigger;
+            if (state.fired || trigger.request != frame.rootKey || trigger.count != count)
+                continue;
+            state.fired = true;
+            if (trigger.fault)
+                fault = trigger.fault;
+            pushes.insert(pushes.end(), trigger.pushes.begin(), trigger.pushes.end());
+        }
+        // A request the trigger acts on takes no answer from the script.
+        const auto it = fault ? scripts_.end() : scripts_.find(frame.rootKey);
+        if (it != scripts_.end()) {
+            for (CaseState& state : it->second.cases) {
+                if (!matches(state.answers.when, frame.json))
+                    continue;
+                const auto& replies = state.answers.replies;
+                if (state.next < replies.size()) {
+                    reply = replies[state.next++];
+                } else if (state.answers.repeatLast && !replies.empty()) {
+                    reply = replies.back();
+                }
+                break;
+            }
+        }
+        const bool answers =
+            reply && !fault && (reply->fault == Fault::None || reply->fault == Fault::Truncate);
+        if (answers) {
+            for (const auto& [name, value] : reply->set)
+                counters_[name].value = value;
+            for (const auto& [name, value] : reply->add)
+                counters_[name].value += value;
+            for (auto& [name, c] : counters_) {
+                if (c.min && c.value < *c.min)
+                    c.value = *c.min;
+                if (c.max && c.value > *c.max)
+                    c.value = *c.max;
+            }
+            for (auto& state : triggers_) {
+                const Trigger& trigger = state.trigger;
+                if (state.fired || trigger.counter.empty())
+                    continue;
+                const auto c = counters_.find(trigger.counter);
+                if (c == counters_.end() || c->second.value < trigger.atLeast)
+                    continue;
+                state.fired = true;
+                pushes.insert(pushes.end(), trigger.pushes.begin(), trigger.pushes.end());
+            }
+        }
+        context = contextLocked(frame.json);
+    }
+    scheduleFor(PushEvent::Request, frame.rootKey, context);
+    for (const auto& push : pushes)
+        schedule(push, context);
+    if (fault) {
+        logLine("trigger on " + frame.rootKey);
+        if (*fault == Fault::Drop)
+            dropClient(CloseKind::Close);
+        else if (*fault == Fault::Reset)
+            dropClient(CloseKind::Reset);
+    } else if (reply) {
+        reply->json = fill(reply->json, context);
+        for (auto& json : reply->notifications)
+            json = fill(json, context);
+        // Scheduled before the answer goes out, so a client that has the answer finds them
+        // waiting (pendingPushes).
+        const bool answers = reply->fault == Fault::None || reply->fault == Fault::Truncate;
+        if (answers && !reply->json.empty()) {
+            for (const auto& push : reply->later)
+                schedule(push, context);
+            scheduleFor(PushEvent::Answer, frame.rootKey, context);
+        }
+        applyReply(*reply);
+    }
+}
+
+// ---- timed pushes (server thread) ----
+
+std::int64_t TestGameServer::unixNow() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(clock_->utcNow().time_since_epoch())
+        .count();
+}
+
+TemplateContext TestGameServer::contextLocked(std::string request) const {
+    TemplateContext context;
+    for (const auto& [name, c] : counters_)
+        context.counters[name] = c.value;
+    context.request = std::move(request);
+    return context;
+}
+
+std::string TestGameServer::fill(const std::string& json, const TemplateContext& context) {
+    if (!isTemplate(json))
+        return json;
+    TemplateContext now = context;
+    now.now = unixNow();
+    {
+        std::lock_guard lock(mutex_);
+        now.latest.clear();
+        for (const auto& [name, c] : counters_)
+            now.latest[name] = c.value;
+    }
+    try {
+        return renderTemplate(json, now);
+    } catch (const TemplateError& error) {
+        logLine(std::string("cannot fill in the answer: ") + error.what());
+        return {};
+    }
+}
+
+void TestGameServer::schedule(const TimedPush& push, const TemplateContext& context) {
+    Pending pending;
+    pending.due = clock_->seconds() + static_cast<double>(push.delay.count()) / 1000.0;
+    pending.messages = push.messages;
+    pending.unlessSent = push.unlessSent;
+    pending.context = context;
+    std::lock_guard lock(mutex_);
+    pending.sentMark = sent_.size();
+    const auto at =
+        std::upper_bound(pending_.begin(), pending_.end(), pending.due,
+                         [](double due, const Pending& other) { return due < other.due; });
+    pending_.insert(at, std::move(pending));
+}
+
+void TestGameServer::scheduleFor(PushEvent on, const std::string& rootKey,
+                                 const TemplateContext& context) {
+    std::vector<TimedPush> due;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& entry : schedule_) {
+            if (entry.on != on)
+                continue;
+            if ((on == PushEvent::Request || on == PushEvent::Answer) && entry.rootKey != rootKey)
+                continue;
+            due.push_back(entry.push);
         }
     }
-    if (reply)
-        applyReply(*reply);
+    for (auto& push : due) {
+        if (on == PushEvent::Start) {
+            // Scenario times count from the start, however late this runs.
+            push.delay -= std::chrono::milliseconds(
+                static_cast<std::int64_t>((clock_->seconds() - startSeconds_) * 1000.0));
+        }
+        schedule(push, context);
+    }
+}
+
+std::optional<std::chrono::milliseconds> TestGameServer::untilNextPush() const {
+    // The clock may be one that moves only when told: look again every few milliseconds.
+    static constexpr std::chrono::milliseconds kLookAgain{5};
+    if (ioFd_ < 0 || !inSession_)
+        return std::nullopt;  // the session answer that makes them deliverable wakes the loop
+    std::lock_guard lock(mutex_);
+    if (pending_.empty())
+        return std::nullopt;
+    const double left = pending_.front().due - clock_->seconds();
+    if (left <= 0)
+        return std::chrono::milliseconds(0);
+    return std::min(kLookAgain, std::chrono::ceil<std::chrono::milliseconds>(
+                                    std::chrono::duration<double>(left)));
+}
+
+void TestGameServer::sendDue() {
+    while (true) {
+        Pending pending;
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_.empty() || pending_.front().due > clock_->seconds())
+                return;
+            if (ioFd_ < 0 || !inSession_)
+                return;  // waits for the next client in session
+            pending = std::move(pending_.front());
+            pending_.erase(pending_.begin());
+            if (!pending.unlessSent.empty()) {
+                bool seen = false;
+                for (std::size_t i = pending.sentMark; i < sent_.size() && !seen; ++i)
+                    seen = sent_[i].rootKey == pending.unlessSent;
+                if (seen)
+                    continue;
+            }
+        }
+        for (const auto& json : pending.messages) {
+            const std::string filled = fill(json, pending.context);
+            if (!filled.empty())
+                sendJson(filled);
+        }
+    }
 }
 
 void TestGameServer::applyReply(const Reply& reply) {
@@ -539,6 +796,8 @@ void TestGameServer::applyReply(const Reply& reply) {
     }
     if (closeAfter)
         dropClient(CloseKind::Close);
+    else if (reply.then)
+        dropClient(*reply.then == Fault::Reset ? CloseKind::Reset : CloseKind::Close);
 }
 
 // ---- sending (any thread) ----
@@ -547,7 +806,7 @@ Bytes TestGameServer::buildFrameLocked(std::uint16_t type, std::span<const std::
                                        const SendOptions& options, bool codeBody) {
     const bool compress = codeBody && options.compress;
     const bool scrambleIt = codeBody && options.scramble;
-    const Bytes body = encodeBody(plainBody, compress, scrambleIt, seed_.load());
+    const Bytes body = encodeBody(plainBody, compress, scrambleIt, seed_.load(), deflater_);
     FrameHeader header;
     header.compression = options.compressionFlag.value_or(compress ? 1 : 0);
     header.scrambling = options.scramblingFlag.value_or(scrambleIt ? 1 : 0);
@@ -561,7 +820,7 @@ Bytes TestGameServer::buildFrameLocked(std::uint16_t type, std::span<const std::
     }
     header.size = getU16(frame, 0);
     std::string line = "send " + describe(header, frame.size());
-    SentFrame record{header, {}, frame.size(), 0};
+    SentFrame record{header, {}, frame.size(), 0, 0};
     if (header.type == 0) {
         record.rootKey = jsonRootKey(
             std::string_view(reinterpret_cast<const char*>(plainBody.data()), plainBody.size()));
@@ -575,6 +834,7 @@ Bytes TestGameServer::buildFrameLocked(std::uint16_t type, std::span<const std::
     {
         std::lock_guard lock(mutex_);
         record.connection = connections_;
+        record.received = frames_.size();
         sent_.push_back(std::move(record));
     }
     logLine(line);
@@ -755,6 +1015,78 @@ bool TestGameServer::clientConnected() const {
 int TestGameServer::connectionCount() const {
     std::lock_guard lock(mutex_);
     return connections_;
+}
+
+// ---- expectations ----
+
+std::string ExpectationResult::summary() const {
+    if (ok)
+        return "ok";
+    std::string out = "failed: ";
+    for (std::size_t i = 0; i < unmet.size(); ++i) {
+        if (i > 0)
+            out += "; ";
+        out += unmet[i];
+    }
+    return out;
+}
+
+ExpectationResult TestGameServer::checkExpectations() const {
+    std::lock_guard lock(mutex_);
+    ExpectationResult result;
+    // Position in frames_ of the first sent message with the root key (frames_.size() if none).
+    const auto firstSent = [&](const std::string& rootKey) -> std::optional<std::size_t> {
+        for (const auto& frame : sent_) {
+            if (frame.header.type == 0 && frame.rootKey == rootKey)
+                return frame.received;
+        }
+        return std::nullopt;
+    };
+    for (const auto& rule : expectations_) {
+        if (rule.noUnknownRequests) {
+            std::set<std::string> unknown;
+            for (const auto& frame : frames_) {
+                if (frame.header.type == 0 && !frame.rootKey.empty() &&
+                    scripts_.find(frame.rootKey) == scripts_.end())
+                    unknown.insert(frame.rootKey);
+            }
+            if (!unknown.empty()) {
+                std::string line = "requests the scenario does not know:";
+                for (const auto& key : unknown)
+                    line += " " + key;
+                result.unmet.push_back(line);
+            }
+            continue;
+        }
+        std::size_t from = 0;
+        std::size_t to = frames_.size();
+        std::string where;
+        if (!rule.after.empty()) {
+            from = firstSent(rule.after).value_or(frames_.size());
+            where += " after " + rule.after;
+        }
+        if (!rule.before.empty()) {
+            to = std::min(to, firstSent(rule.before).value_or(frames_.size()));
+            where += " before " + rule.before;
+        }
+        int count = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (frames_[i].header.type == 0 && frames_[i].rootKey == rule.request)
+                ++count;
+        }
+        const auto fails = [&](const char* what, int bound) {
+            result.unmet.push_back(rule.request + where + ": " + what + " " +
+                                   std::to_string(bound) + ", got " + std::to_string(count));
+        };
+        if (rule.exactly && count != *rule.exactly)
+            fails("expected exactly", *rule.exactly);
+        if (rule.atLeast && count < *rule.atLeast)
+            fails("expected at least", *rule.atLeast);
+        if (rule.atMost && count > *rule.atMost)
+            fails("expected at most", *rule.atMost);
+    }
+    result.ok = result.unmet.empty();
+    return result;
 }
 
 }  // namespace testsupport

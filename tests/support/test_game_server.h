@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/clock.h"
+#include "tests/support/answer_template.h"
 #include "tests/support/frame_codec.h"
 
 namespace testsupport {
@@ -73,6 +76,16 @@ enum class Fault {
     Truncate,       // send the answer frame without its last byte, keep the connection open
 };
 
+// Messages pushed some time after the event that scheduled them, the time measured on the
+// server's clock. Their templates are filled in when they go out (${now} then), with the request
+// and the counters as they were when they were scheduled.
+struct TimedPush {
+    std::chrono::milliseconds delay{0};
+    std::vector<std::string> messages;  // JSON texts
+    // When not empty: skipped if a message with this root key went out since it was scheduled.
+    std::string unlessSent;
+};
+
 // One scripted answer to a request.
 struct Reply {
     std::string json;  // answer body, JSON text
@@ -81,6 +94,12 @@ struct Reply {
     std::vector<std::string> notifications;  // JSON texts pushed right after the answer
     bool coalesce = false;                   // answer and notifications in a single write
     std::optional<Bytes> raw;                // bytes sent as they are instead of the answer frame
+    std::vector<TimedPush> later;            // pushed that long after the answer
+    // Drop or Reset: the connection ends right after the answer and its notifications went out.
+    std::optional<Fault> then;
+    // Counter changes made before the answer's templates are filled in: set first, then add.
+    std::map<std::string, std::int64_t> set;
+    std::map<std::string, std::int64_t> add;
 
     static Reply answer(std::string json) {
         Reply reply;
@@ -93,6 +112,64 @@ struct Reply {
         reply.json = std::move(json);
         return reply;
     }
+};
+
+// Answers for the requests that satisfy all the conditions (none: every request), in order; the
+// last repeats when repeatLast. The first case whose conditions hold answers a request.
+struct AnswerCase {
+    std::vector<FieldCondition> when;
+    std::vector<Reply> replies;
+    bool repeatLast = true;
+};
+
+// A named number the answers read (${name}) and change; kept within min and max.
+struct Counter {
+    std::int64_t value = 0;
+    std::optional<std::int64_t> min;
+    std::optional<std::int64_t> max;
+};
+
+// What a scheduled push waits for: the server's start (a scenario time), each successful
+// create-session answer, each request with the root key received, each answer to it sent.
+enum class PushEvent { Start, Session, Request, Answer };
+
+struct ScheduledPush {
+    PushEvent on = PushEvent::Start;
+    std::string rootKey;  // for Request and Answer
+    TimedPush push;
+};
+
+// Fires once: on the count-th request with the root key (counted over all connections), or when
+// the counter first reaches atLeast.
+struct Trigger {
+    std::string request;
+    int count = 1;
+    std::string counter;
+    std::int64_t atLeast = 0;
+    // Request triggers only: what happens in place of that request's answer (Silent, Drop, Reset).
+    std::optional<Fault> fault;
+    std::vector<TimedPush> pushes;  // delays from the request's handling or the counter's change
+};
+
+// A rule on the requests the client sent, checked by checkExpectations(). Counts the requests
+// with the root key, only those received after (or before) the first message with the given
+// root key the server sent; "before" a message never sent counts them all, "after" one counts
+// none. noUnknownRequests: every JSON request has a script (onRequest) or the rule fails.
+struct Expectation {
+    std::string request;
+    std::optional<int> exactly;
+    std::optional<int> atLeast;
+    std::optional<int> atMost;
+    std::string after;
+    std::string before;
+    bool noUnknownRequests = false;
+};
+
+struct ExpectationResult {
+    bool ok = true;
+    std::vector<std::string> unmet;  // one line per rule not met
+    // "ok", or "failed: " and the unmet rules joined with "; ".
+    std::string summary() const;
 };
 
 // Answers to the session frames.
@@ -130,12 +207,18 @@ struct SentFrame {
     std::string rootKey;
     std::size_t length = 0;
     int connection = 0;
+    std::size_t received = 0;  // frames received before this one was built
 };
 
 class TestGameServer {
   public:
+    // The clock gives ${now} and measures every timed push (default: a engine::RealClock). With a
+    // clock that moves only when told, a push is due once the test has moved the clock past its
+    // time; the server looks at the clock every few milliseconds while pushes are waiting.
     TestGameServer();
     explicit TestGameServer(SessionScript session);
+    explicit TestGameServer(std::shared_ptr<const engine::Clock> clock);
+    TestGameServer(SessionScript session, std::shared_ptr<const engine::Clock> clock);
     ~TestGameServer();
     TestGameServer(const TestGameServer&) = delete;
     TestGameServer& operator=(const TestGameServer&) = delete;
@@ -156,6 +239,19 @@ class TestGameServer {
     // Requests with this root key get the replies in order; the last repeats when repeatLast,
     // otherwise later requests get no answer.
     void onRequest(const std::string& rootKey, std::vector<Reply> replies, bool repeatLast = true);
+    // Requests with this root key get the answers of the first case whose conditions hold.
+    void onRequest(const std::string& rootKey, std::vector<AnswerCase> cases);
+    // Replaces the counters (and their values).
+    void setCounters(std::map<std::string, Counter> counters);
+    std::optional<std::int64_t> counter(const std::string& name) const;
+    // Set before start(): Start pushes are scheduled by start().
+    void setSchedule(std::vector<ScheduledPush> schedule);
+    void setTriggers(std::vector<Trigger> triggers);
+    void setExpectations(std::vector<Expectation> expectations);
+    // The expectations against everything received and sent so far.
+    ExpectationResult checkExpectations() const;
+    // Pushes scheduled and not yet sent (a push waits for a client in session when none is).
+    std::size_t pendingPushes() const;
     // Silent: records everything, answers nothing (session frames, pings, requests).
     void setSilent(bool silent);
     void setAnswerPings(bool answer);
@@ -208,10 +304,19 @@ class TestGameServer {
     void setFrameObserver(std::function<void(const ReceivedFrame&)> observer);
 
   private:
-    struct RequestScript {
-        std::vector<Reply> replies;
+    struct CaseState {
+        AnswerCase answers;
         std::size_t next = 0;
-        bool repeatLast = true;
+    };
+    struct RequestScript {
+        std::vector<CaseState> cases;
+    };
+    struct Pending {
+        double due = 0;  // clock seconds
+        std::vector<std::string> messages;
+        std::string unlessSent;
+        std::size_t sentMark = 0;  // sent_.size() when scheduled
+        TemplateContext context;   // now is filled in when it goes out
     };
     enum class CloseKind { None, Close, Reset, PeerGone };
     static constexpr std::chrono::milliseconds kCloseGrace{1000};
@@ -224,6 +329,14 @@ class TestGameServer {
     void answerRequest(const ReceivedFrame& frame);
     void startPinging(const SessionScript& script);  // server thread only
     void applyReply(const Reply& reply);
+    // Server thread only.
+    void schedule(const TimedPush& push, const TemplateContext& context);
+    void scheduleFor(PushEvent on, const std::string& rootKey, const TemplateContext& context);
+    void sendDue();
+    std::optional<std::chrono::milliseconds> untilNextPush() const;
+    TemplateContext contextLocked(std::string request) const;  // under mutex_
+    std::int64_t unixNow() const;
+    std::string fill(const std::string& json, const TemplateContext& context);
     void dropClient(CloseKind kind);  // server thread only
     void drainClosing();              // server thread only
     void requestClose(CloseKind kind);
@@ -247,6 +360,18 @@ class TestGameServer {
     CloseKind closeRequest_ = CloseKind::None;
     std::function<void(std::string_view)> frameLog_;
     std::function<void(const ReceivedFrame&)> observer_;
+    std::map<std::string, Counter> counters_;
+    std::vector<ScheduledPush> schedule_;
+    struct TriggerState {
+        Trigger trigger;
+        bool fired = false;
+    };
+    std::vector<TriggerState> triggers_;
+    std::vector<Expectation> expectations_;
+    std::map<std::string, int, std::less<>> requestCounts_;
+    std::vector<Pending> pending_;  // in the order they are due
+    std::shared_ptr<const engine::Clock> clock_;
+    double startSeconds_ = 0;
 
     // The client socket; written and closed only under sendMutex_.
     std::mutex sendMutex_;
@@ -265,6 +390,8 @@ class TestGameServer {
     std::atomic<std::uint32_t> seed_{0};
     std::atomic<std::uint16_t> nextSequence_{1};
     std::atomic<std::uint16_t> lastReceived_{0};
+    Deflater deflater_;                                              // under sendMutex_
+    bool inSession_ = false;                                         // server thread only
     FrameSplitter splitter_;                                         // server thread only
     std::optional<std::chrono::steady_clock::time_point> nextPing_;  // server thread only
     std::thread thread_;
