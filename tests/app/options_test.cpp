@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/startup/client_options.h"
-#include "client/startup/input_script.h"
-#include "client/startup/player_view_log.h"
+#include "app/client_options.h"
+#include "app/input_script.h"
+#include "app/player_view_log.h"
 #include "client/startup/startup_settings.h"
 
 namespace {
