@@ -68,9 +68,13 @@ ScriptActions ClientRunner::scriptActions() {
         return start + kTapSeconds;
     };
     actions.drag = [this](glm::vec2 from, glm::vec2 to, double seconds) {
+        // The driver's last sample of a moving finger is one frame short of its end point, so
+        // the finger then rests one frame at the end point and is lifted there.
         const double start = gestureStart();
+        const double frame = 1.0 / options_.fps;
         input_->drag(from, to, start, seconds);
-        return start + seconds;
+        input_->longPress(to, start + seconds, frame);
+        return start + seconds + frame;
     };
     actions.longPress = [this](glm::vec2 at, double seconds) {
         const double start = gestureStart();
