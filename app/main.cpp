@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/startup/client_options.h"
-#include "client/startup/client_runner.h"
+#include "app/client_options.h"
+#include "app/client_runner.h"
 
 namespace {
 

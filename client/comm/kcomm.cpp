@@ -5,6 +5,7 @@
 
 #include "client/hooks/client_hooks.h"
 #include "client/scene/current_scene.h"
+#include "engine/core/time.h"
 #include "engine/log.h"
 #include "net/requests/login_requests.h"
 
@@ -82,7 +83,7 @@ KComm::~KComm() {
 }
 
 std::chrono::system_clock::time_point KComm::now() const {
-    return settings_.now ? settings_.now() : std::chrono::system_clock::now();
+    return settings_.now ? settings_.now() : engine::Time::utcNow();
 }
 
 std::uint64_t KComm::clientTimestamp() const {
@@ -155,14 +156,17 @@ void KComm::sendMessageToServer(std::shared_ptr<const KorvelinGameComm::KMessage
         std::lock_guard lock(serverMutex_);
         server = server_;
     }
-    if (!server)
+    if (!server && !settings_.requestSink)
         return;
     try {
         if (CurrentScene::IsSet() && ServerPanelPresence::present() &&
             KEventSendMakePanelAvailable.hasSubscribers())
             KEventSendMakePanelAvailable.raise(announcedText(*request));
         lastMessage_.set(request);
-        server->SendMessageToServer(*request);
+        if (settings_.requestSink)
+            settings_.requestSink(request);
+        else
+            server->SendMessageToServer(*request);
     } catch (const std::exception& error) {
         engine::Log::warning(std::string("sendMessageToServer failed: ") + error.what());
         KEventReconnectFailed.raise();

@@ -28,14 +28,19 @@
 #include "net/kmessage.h"
 #include "net/protocol/kgame_comm_server.h"
 
-// Where and how KComm connects, and the clock its log-in uses. The defaults are the client's
-// own; the executable and the tests set their own through KComm::setDefaultSettings.
+// Where and how KComm connects, the clock its log-in uses, and where its requests go. The
+// defaults are the client's own; the executable and the tests set their own through
+// KComm::setDefaultSettings.
 struct KCommSettings {
     std::string address = "127.0.0.1";
     std::int32_t port = 8001;
     KorvelinGameComm::KGameCommServer::Options options{};
-    // The current instant; empty means the system clock.
+    // The current instant (UTC); empty means the engine's clock (engine::Time::utcNow). It is
+    // read on the main and the receive threads; the executable passes its clock here.
     std::function<std::chrono::system_clock::time_point()> now;
+    // Takes every request in place of the server connection (the game's tests record them);
+    // the send event and lastMessage behave as for a sent request. Empty: the connection.
+    std::function<void(std::shared_ptr<const KorvelinGameComm::KMessage>)> requestSink;
     // The device's time zone for ClientTimestamp.
     ClientTimeZone zone = ClientTimeZone::local();
 };
@@ -80,7 +85,7 @@ class KComm : public KCommDelegates, public std::enable_shared_from_this<KComm> 
     bool hasServer() const;
     // Raises KEventSendMakePanelAvailable (with a current scene and a watchdog), remembers the
     // request as lastMessage and sends it; a failed send raises KEventReconnectFailed. Without
-    // a server object nothing happens.
+    // a server object nothing happens, unless the settings' requestSink takes the request.
     void sendMessageToServer(std::shared_ptr<const KorvelinGameComm::KMessage> request);
 
     // --- requests (kcomm_requests.cpp) ---

@@ -2,7 +2,6 @@
 
 #include "client/startup/connect_panel.h"
 #include "client/startup/scene_intro.h"
-#include "client/town/scene_town.h"
 #include "client/watchdog/comm_manager_template.h"
 #include "engine/core/scene_manager.h"
 
@@ -10,5 +9,4 @@ void RegisterClientScenes() {
     CommManagerTemplate();
     engine::SceneManager::Register("Intro", BuildIntroScene);
     engine::SceneManager::Register("Connect", BuildConnectScene);
-    engine::SceneManager::Register("Town", BuildTownScene);
 }

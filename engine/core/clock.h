@@ -1,6 +1,14 @@
 #pragma once
 // Clocks the engine reads once per frame. Tests use ManualClock (the default of Engine) and move
 // it by hand ("the app was away 30 s"); the executable uses RealClock.
+//
+// One clock per client: the engine's frames (Time::), the client's wall-clock "now"
+// (Time::utcNow, and the server client's log-in and battle times through KCommSettings::now,
+// which the executable points at the same clock) and an in-process test game server given the
+// same std::shared_ptr all read one clock, so the server's unix times and the client's "now"
+// agree, on a ManualClock too. The client reads UTC only this way, never the system clock
+// directly. Since the network and server threads read it as well, every Clock must be safe to
+// read from any thread; only the owner of a ManualClock moves it.
 #include <chrono>
 #include <mutex>
 

@@ -1,7 +1,8 @@
 #pragma once
 // A client against the scripted test game server, stepped frame by frame on the engine's
 // manual clock. Network answers arrive on the library's threads in real time, so the helpers
-// that wait for them sleep a little between frames; game time only moves by frames.
+// that wait for them sleep a little between frames; game time only moves by frames. "Town" is
+// the stand-in of stand_in_town.h (the client core does not know the game's town).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_test_driver.h"
+#include "tests/client/stand_in_town.h"
 #include "tests/support/test_game_server.h"
 
 namespace startup_test {
@@ -42,6 +44,7 @@ inline void ResetClientState() {
     BESetting::resetForTests();
     KServerPanel::instance.reset();
     SceneIntro::instance.reset();
+    StandInTown::instance.reset();
     StartupSettings::current() = StartupSettings{};
     KComm::setDefaultSettings(KCommSettings{});
 }
@@ -78,7 +81,8 @@ class ClientFixture : public ::testing::Test {
         KComm::setDefaultSettings(settings);
     }
 
-    // The engine with an in-memory store, the headless platform and the client's scenes.
+    // The engine with an in-memory store, the headless platform, the client's scenes and the
+    // stand-in town.
     void startEngine(const char* firstScene = "Intro") {
         engine = std::make_unique<engine::Engine>();
         engine->setService(store);
@@ -86,6 +90,7 @@ class ClientFixture : public ::testing::Test {
             std::make_unique<engine::platform::Platform>(platformConfig));
         engine::platform::AttachPlatform(*engine);
         RegisterClientScenes();
+        RegisterStandInTown();
         if (firstScene)
             engine::SceneManager::LoadScene(firstScene);
         engine->step();

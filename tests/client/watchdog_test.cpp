@@ -4,7 +4,6 @@
 
 #include <thread>
 
-#include "client/town/scene_town.h"
 #include "client/watchdog/comm_manager_template.h"
 #include "client/watchdog/kfade_image.h"
 #include "client/watchdog/reconnect_scene.h"
@@ -45,7 +44,7 @@ class WatchdogTest : public ClientFixture {
     double sentAt = 0.0;
 
     KServerPanel& panel() { return *KServerPanel::instance; }
-    SceneTown& town() { return *SceneTown::instance; }
+    StandInTown& town() { return *StandInTown::instance; }
 
     bool resumed() const {
         for (const auto& f : server.frames())

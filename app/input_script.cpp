@@ -1,5 +1,7 @@
-#include "client/startup/input_script.h"
+#include "app/input_script.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -15,6 +17,42 @@ bool number(const std::string& text, double& out) {
     out = v;
     return true;
 }
+
+// Any finite number (world coordinates may be negative).
+bool signedNumber(const std::string& text, float& out) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e7)
+        return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// n signed numbers from w[first...].
+bool numbers(const std::vector<std::string>& w, std::size_t first, std::size_t n, float* out) {
+    if (first + n > w.size())
+        return false;
+    for (std::size_t k = 0; k < n; ++k)
+        if (!signedNumber(w[first + k], out[k]))
+            return false;
+    return true;
+}
+
+// Seconds above zero.
+bool positiveSeconds(const std::string& text, double& out) {
+    return number(text, out) && out > 0.0;
+}
+
+std::string twoDecimals(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", s);
+    return buf;
+}
+
+constexpr double kDragSeconds = 0.5;
+constexpr double kLongPressSeconds = 0.8;
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
@@ -88,6 +126,47 @@ InputScriptParse ParseInputScript(const std::string& text) {
             c.kind = ScriptCommand::Kind::Tap;
             c.x = static_cast<float>(x);
             c.y = static_cast<float>(y);
+        } else if (cmd == "tap-world") {
+            float p[3];
+            if (args != 3 || !numbers(w, i + 1, 3, p))
+                return error("tap-world needs a world point X Y Z");
+            c.kind = ScriptCommand::Kind::TapWorld;
+            c.from = {p[0], p[1], p[2]};
+        } else if (cmd == "tap-object") {
+            if (args != 1)
+                return error("tap-object needs one object name or path");
+            c.kind = ScriptCommand::Kind::TapObject;
+            c.path = w[i + 1];
+        } else if (cmd == "drag" || cmd == "drag-world") {
+            const bool world = cmd == "drag-world";
+            const std::size_t n = world ? 6 : 4;
+            float p[6] = {};
+            c.duration = kDragSeconds;
+            bool ok = (args == n || args == n + 1) && numbers(w, i + 1, n, p) &&
+                      (args == n || positiveSeconds(w[i + 1 + n], c.duration));
+            // Screen pixels are never negative.
+            for (std::size_t k = 0; ok && !world && k < n; ++k)
+                ok = p[k] >= 0.0F;
+            if (!ok)
+                return error(world ? "drag-world needs two world points X Y Z and optional seconds"
+                                   : "drag needs two pixel points X Y and optional seconds");
+            c.kind = world ? ScriptCommand::Kind::DragWorld : ScriptCommand::Kind::Drag;
+            if (world) {
+                c.from = {p[0], p[1], p[2]};
+                c.to = {p[3], p[4], p[5]};
+            } else {
+                c.from = {p[0], p[1], 0.0F};
+                c.to = {p[2], p[3], 0.0F};
+            }
+        } else if (cmd == "long-press") {
+            double x = 0, y = 0;
+            c.duration = kLongPressSeconds;
+            if ((args != 2 && args != 3) || !number(w[i + 1], x) || !number(w[i + 2], y) ||
+                (args == 3 && !positiveSeconds(w[i + 3], c.duration)))
+                return error("long-press needs two pixel coordinates and optional seconds");
+            c.kind = ScriptCommand::Kind::LongPress;
+            c.x = static_cast<float>(x);
+            c.y = static_cast<float>(y);
         } else if (cmd == "wait-scene") {
             if (args < 1 || args > 2 || (args == 2 && !number(w[i + 2], c.timeout)))
                 return error("wait-scene needs a scene name and optional seconds");
@@ -145,6 +224,72 @@ void InputScriptPlayer::fail(const ScriptCommand& c, const std::string& why) {
     failure_ = "script line " + std::to_string(c.line) + ": " + why;
 }
 
+bool InputScriptPlayer::startGesture(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    auto screenOf = [&](glm::vec3 world, glm::vec2& screen) {
+        std::string why = actions_.worldToScreen ? actions_.worldToScreen(world, screen)
+                                                 : std::string("no camera");
+        if (!why.empty())
+            fail(c, "world point (" + twoDecimals(world.x) + ", " + twoDecimals(world.y) + ", " +
+                        twoDecimals(world.z) + "): " + why);
+        return why.empty();
+    };
+    auto noInput = [&] {
+        fail(c, "no input");
+        return false;
+    };
+    switch (c.kind) {
+        case Kind::Tap:
+            if (!actions_.tap)
+                return noInput();
+            gestureEnds_ = actions_.tap({c.x, c.y});
+            return true;
+        case Kind::TapWorld: {
+            glm::vec2 at{0.0F};
+            if (!screenOf(c.from, at))
+                return false;
+            if (!actions_.tap)
+                return noInput();
+            gestureEnds_ = actions_.tap(at);
+            return true;
+        }
+        case Kind::TapObject: {
+            glm::vec2 at{0.0F};
+            std::string why = actions_.objectToScreen ? actions_.objectToScreen(c.path, at)
+                                                      : std::string("no camera");
+            if (!why.empty()) {
+                fail(c, "tap-object " + c.path + ": " + why);
+                return false;
+            }
+            if (!actions_.tap)
+                return noInput();
+            gestureEnds_ = actions_.tap(at);
+            return true;
+        }
+        case Kind::Drag:
+            if (!actions_.drag)
+                return noInput();
+            gestureEnds_ = actions_.drag({c.from.x, c.from.y}, {c.to.x, c.to.y}, c.duration);
+            return true;
+        case Kind::DragWorld: {
+            glm::vec2 from{0.0F}, to{0.0F};
+            if (!screenOf(c.from, from) || !screenOf(c.to, to))
+                return false;
+            if (!actions_.drag)
+                return noInput();
+            gestureEnds_ = actions_.drag(from, to, c.duration);
+            return true;
+        }
+        case Kind::LongPress:
+            if (!actions_.longPress)
+                return noInput();
+            gestureEnds_ = actions_.longPress({c.x, c.y}, c.duration);
+            return true;
+        default:
+            return true;
+    }
+}
+
 InputScriptPlayer::State InputScriptPlayer::step(double now) {
     while (state_ == State::Running) {
         if (next_ >= script_.commands.size()) {
@@ -172,8 +317,15 @@ InputScriptPlayer::State InputScriptPlayer::step(double now) {
                     fail(c, "type " + c.path + ": " + why);
                 break;
             case ScriptCommand::Kind::Tap:
-                if (actions_.tap)
-                    actions_.tap(c.x, c.y);
+            case ScriptCommand::Kind::TapWorld:
+            case ScriptCommand::Kind::TapObject:
+            case ScriptCommand::Kind::Drag:
+            case ScriptCommand::Kind::DragWorld:
+            case ScriptCommand::Kind::LongPress:
+                // Started once; done when its finger is lifted.
+                if (gestureEnds_ < 0.0 && !startGesture(c))
+                    break;
+                done = now >= gestureEnds_;
                 break;
             case ScriptCommand::Kind::WaitScene:
                 done = actions_.activeScene && actions_.activeScene() == c.text;
@@ -195,14 +347,17 @@ InputScriptPlayer::State InputScriptPlayer::step(double now) {
         if (state_ != State::Running)
             break;
         if (!done) {
-            if (now - waitingSince_ > c.timeout) {
+            const bool waits =
+                c.kind == ScriptCommand::Kind::WaitScene || c.kind == ScriptCommand::Kind::WaitLog;
+            if (waits && now - waitingSince_ > c.timeout) {
                 fail(c, (c.kind == ScriptCommand::Kind::WaitScene ? "scene " : "log line ") +
-                            c.text + " not reached within " + std::to_string(c.timeout) + " s");
+                            c.text + " not reached within " + twoDecimals(c.timeout) + " s");
             }
             break;
         }
         previousDone_ = now;
         waitingSince_ = -1.0;
+        gestureEnds_ = -1.0;
         {
             std::lock_guard lock(logMutex_);
             logMark_ = log_.size();

@@ -1,4 +1,4 @@
-#include "client/startup/client_runner.h"
+#include "app/client_runner.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/player_view_log.h"
+#include "base/game_scenes.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/startup/client_scenes.h"
-#include "client/startup/player_view_log.h"
 #include "client/startup/startup_settings.h"
+#include "engine/camera/camera.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -44,10 +46,75 @@ std::string stamp(double seconds) {
     return buf;
 }
 
+// How long a scripted tap holds its finger down.
+constexpr double kTapSeconds = 0.05;
+
 }  // namespace
 
+ScriptActions ClientRunner::scriptActions() {
+    ScriptActions actions;
+    actions.press = [](const std::string& path) {
+        engine::UIActionResult r = engine::UITestDriver::PressButton(path);
+        return r ? std::string() : r.message;
+    };
+    actions.type = [](const std::string& path, const std::string& text) {
+        engine::UIActionResult r = engine::UITestDriver::TypeText(path, text);
+        return r ? std::string() : r.message;
+    };
+    // Gestures go to the input driver on the engine's unscaled clock, the one it samples.
+    actions.tap = [this](glm::vec2 at) {
+        const double start = gestureStart();
+        input_->tap(at, start, kTapSeconds);
+        return start + kTapSeconds;
+    };
+    actions.drag = [this](glm::vec2 from, glm::vec2 to, double seconds) {
+        // The driver's last sample of a moving finger is one frame short of its end point, so
+        // the finger then rests one frame at the end point and is lifted there.
+        const double start = gestureStart();
+        const double frame = 1.0 / options_.fps;
+        input_->drag(from, to, start, seconds);
+        input_->longPress(to, start + seconds, frame);
+        return start + seconds + frame;
+    };
+    actions.longPress = [this](glm::vec2 at, double seconds) {
+        const double start = gestureStart();
+        input_->longPress(at, start, seconds);
+        return start + seconds;
+    };
+    actions.worldToScreen = [](glm::vec3 world, glm::vec2& screen) {
+        return WorldToScreen(world, screen);
+    };
+    actions.objectToScreen = [](const std::string& path, glm::vec2& screen) {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        if (!go)
+            return std::string("no active object with that name or path");
+        return WorldToScreen(go->transform()->position(), screen);
+    };
+    actions.activeScene = [this] { return scene_; };
+    return actions;
+}
+
+double ClientRunner::gestureStart() const {
+    return engine::Time::unscaledTimeAsDouble() + 1.0 / options_.fps;
+}
+
+std::string WorldToScreen(glm::vec3 world, glm::vec2& screen) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera)
+        return "no main camera";
+    const glm::vec3 p = camera->WorldToScreenPoint(world);
+    if (!(p.z > 0.0F))
+        return "behind the camera";
+    if (p.x < 0.0F || p.y < 0.0F || p.x > camera->pixelWidth() || p.y > camera->pixelHeight())
+        return "off the screen";
+    screen = {p.x, p.y};
+    return {};
+}
+
 ClientRunner::ClientRunner(ClientOptions options, std::shared_ptr<engine::Clock> clock, Output out)
-    : options_(std::move(options)), out_(std::move(out)) {
+    : options_(std::move(options)),
+      out_(std::move(out)),
+      clock_(clock ? std::move(clock) : std::make_shared<engine::RealClock>()) {
     if (!out_)
         out_ = [](const std::string& line) {
             std::fputs((line + "\n").c_str(), stdout);
@@ -64,25 +131,11 @@ ClientRunner::ClientRunner(ClientOptions options, std::shared_ptr<engine::Clock>
         InputScriptParse parsed = ParseInputScript(text.str());
         if (!parsed.script)
             throw std::runtime_error(options_.script + ": " + parsed.error);
-        ScriptActions actions;
-        actions.press = [](const std::string& path) {
-            engine::UIActionResult r = engine::UITestDriver::PressButton(path);
-            return r ? std::string() : r.message;
-        };
-        actions.type = [](const std::string& path, const std::string& text) {
-            engine::UIActionResult r = engine::UITestDriver::TypeText(path, text);
-            return r ? std::string() : r.message;
-        };
-        actions.tap = [this](float x, float y) {
-            if (input_)
-                input_->tap({x, y}, engine::Time::realtimeSinceStartupAsDouble());
-        };
-        actions.activeScene = [this] { return scene_; };
-        script_ = std::make_unique<InputScriptPlayer>(std::move(*parsed.script), actions);
+        script_ = std::make_unique<InputScriptPlayer>(std::move(*parsed.script), scriptActions());
     }
 
     engine::EngineConfig config;
-    config.clock = clock ? clock : std::make_shared<engine::RealClock>();
+    config.clock = clock_;
     config.frameTime = 1.0 / options_.fps;
     engine_ = std::make_unique<engine::Engine>(config);
 
@@ -138,6 +191,9 @@ ClientRunner::ClientRunner(ClientOptions options, std::shared_ptr<engine::Clock>
     KCommSettings comm = KComm::defaultSettings();
     comm.address = options_.server;
     comm.port = options_.port;
+    // The server client's "now" is the engine's clock, read directly: it is also read on the
+    // receive thread, where the engine may not be reached.
+    comm.now = [clock = std::shared_ptr<const engine::Clock>(clock_)] { return clock->utcNow(); };
     KComm::setDefaultSettings(comm);
     StartupSettings::current() = options_.startup;
 
@@ -146,6 +202,7 @@ ClientRunner::ClientRunner(ClientOptions options, std::shared_ptr<engine::Clock>
     engine::Object::DontDestroyOnLoad(events);
 
     RegisterClientScenes();
+    RegisterGameScenes();
     print("client: connecting to " + options_.server + ":" + std::to_string(options_.port));
     engine::SceneManager::LoadScene(options_.firstScene);
 }

@@ -1,4 +1,4 @@
-#include "client/startup/player_view_log.h"
+#include "app/player_view_log.h"
 
 #include <array>
 

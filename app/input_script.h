@@ -1,11 +1,16 @@
 #pragma once
-// The input script of the client executable: timed presses by "/"-path, taps, typing and
+// The input script of the client executable: timed presses by "/"-path, typing, gestures on
+// the screen (taps, drags, long presses, by pixel, by world point or on a named object) and
 // waits, one command per line (see ClientOptionsHelp for the language).
 //
 //   auto parsed = ParseInputScript("at 1.5 press Canvas/Agreement/ButtonAccept\n"
 //                                  "wait-scene Town 20\n");
 //   InputScriptPlayer player(*parsed.script, actions);
 //   each frame: player.step(secondsSinceStart);   // Running, Finished or Failed
+//
+// A gesture command is done when its finger is lifted: the next command's "after" counts
+// from there. World points become screen points when the command runs (the camera may have
+// moved since the script was written).
 //
 // noteLog may be called from any thread (it is fed by the log sink); everything else belongs
 // to the main thread.
@@ -15,16 +20,39 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 struct ScriptCommand {
-    enum class Kind { Press, Type, Tap, WaitScene, WaitLog, ExpectScene, Quit };
+    enum class Kind {
+        Press,
+        Type,
+        Tap,
+        TapWorld,
+        TapObject,
+        Drag,
+        DragWorld,
+        LongPress,
+        WaitScene,
+        WaitLog,
+        ExpectScene,
+        Quit
+    };
     Kind kind = Kind::Quit;
     // Absolute time ("at"), or delay after the previous command ("after"); negative: none.
     double at = -1.0;
     double after = -1.0;
     std::string path;
     std::string text;
+    // Tap and long press: the screen pixel.
     float x = 0.0F;
     float y = 0.0F;
+    // Drags (screen pixels, or world points for DragWorld; z unused on the screen) and the
+    // world point of TapWorld (in from).
+    glm::vec3 from{0.0F};
+    glm::vec3 to{0.0F};
+    // How long the finger is down (drags and long presses).
+    double duration = 0.0;
     double timeout = 30.0;
     int line = 0;
 };
@@ -45,7 +73,16 @@ struct ScriptActions {
     // Press the button at path; empty string when done, otherwise why not.
     std::function<std::string(const std::string& path)> press;
     std::function<std::string(const std::string& path, const std::string& text)> type;
-    std::function<void(float x, float y)> tap;
+    // The gestures return when their finger is lifted, on the clock step() is given.
+    // A short touch at the screen pixel.
+    std::function<double(glm::vec2 at)> tap;
+    // A finger down at from, moved to to over seconds, lifted; a finger held still.
+    std::function<double(glm::vec2 from, glm::vec2 to, double seconds)> drag;
+    std::function<double(glm::vec2 at, double seconds)> longPress;
+    // The screen point of a world point, or of a named object ("/"-path) through the main
+    // camera; empty string when found, otherwise why not.
+    std::function<std::string(glm::vec3 world, glm::vec2& screen)> worldToScreen;
+    std::function<std::string(const std::string& path, glm::vec2& screen)> objectToScreen;
     std::function<std::string()> activeScene;
 };
 
@@ -67,6 +104,8 @@ class InputScriptPlayer {
   private:
     bool logSeenSince(std::size_t from, const std::string& fragment) const;
     void fail(const ScriptCommand& c, const std::string& why);
+    // Starts the command's gesture; false (and failed) when its point cannot be found.
+    bool startGesture(const ScriptCommand& c);
 
     InputScript script_;
     ScriptActions actions_;
@@ -74,6 +113,8 @@ class InputScriptPlayer {
     double previousDone_ = 0.0;
     // When the command at next_ became due (for its time-out), negative: not yet.
     double waitingSince_ = -1.0;
+    // When the running gesture's finger is lifted; negative: none running.
+    double gestureEnds_ = -1.0;
     std::size_t logMark_ = 0;
     State state_ = State::Running;
     std::string failure_;

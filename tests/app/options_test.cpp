@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/startup/client_options.h"
-#include "client/startup/input_script.h"
-#include "client/startup/player_view_log.h"
+#include "app/client_options.h"
+#include "app/input_script.h"
+#include "app/player_view_log.h"
 #include "client/startup/startup_settings.h"
 
 namespace {
@@ -43,6 +43,9 @@ TEST(ClientOptions, BadArgumentsAreRefusedWithTheirName) {
         {{"--scene", "Town"}, "scene"},
         {{"--max-seconds", "-1"}, "max-seconds"},
         {{"--frobnicate", "1"}, "unknown option: --frobnicate"},
+        {{"--frobnicate"}, "unknown option: --frobnicate"},
+        {{"--port", "9000", "--frobnicate"}, "unknown option: --frobnicate"},
+        {{"--frobnicate=1"}, "unknown option: --frobnicate"},
         {{"stray"}, "unexpected argument: stray"},
         {{"--config", "/nonexistent/korvelin.conf"}, "cannot read the settings file"},
     };
@@ -188,6 +191,8 @@ TEST(InputScript, RunsCommandsWhenDueAndFailsOnTimeOutsAndRefusedPresses) {
     EXPECT_EQ(late.step(1.9), InputScriptPlayer::State::Running);
     EXPECT_EQ(late.step(2.1), InputScriptPlayer::State::Failed);
     EXPECT_NE(late.failure().find("line 1"), std::string::npos);
+    EXPECT_NE(late.failure().find("within 2.00 s"), std::string::npos)
+        << "times with two decimals: " << late.failure();
     InputScriptPlayer refused(*ParseInputScript("press A\npress Missing\n").script, actions);
     EXPECT_EQ(refused.step(0.0), InputScriptPlayer::State::Failed);
     EXPECT_NE(refused.failure().find("no such object"), std::string::npos);

@@ -1,4 +1,4 @@
-#include "client/town/scene_town.h"
+#include "base/town/scene_town.h"
 
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "client/startup/client_runner.h"
+#include "app/client_runner.h"
 #include "engine/core/clock.h"
 #include "engine/platform/platform.h"
 #include "tests/client/startup_fixture.h"

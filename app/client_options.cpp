@@ -1,4 +1,4 @@
-#include "client/startup/client_options.h"
+#include "app/client_options.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -119,6 +119,17 @@ bool applyValue(const std::string& key, const std::string& value, ClientOptions&
     return true;
 }
 
+// Whether key names an option that takes a value (tried on scratch options).
+bool takesValue(const std::string& key) {
+    if (key == "config")
+        return true;
+    ClientOptions scratch;
+    std::string error;
+    bool unknown = false;
+    applyValue(key, "", scratch, error, unknown);
+    return !unknown;
+}
+
 bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -214,9 +225,16 @@ ClientOptionsResult ParseClientOptions(const std::vector<std::string>& args) {
         std::string key = arg.substr(2);
         std::string value;
         const auto eq = key.find('=');
-        if (eq != std::string::npos) {
-            value = key.substr(eq + 1);
+        const bool inline_ = eq != std::string::npos;
+        if (inline_)
             key.resize(eq);
+        // An option nobody knows is named as such, whether or not a value follows.
+        if (!takesValue(key)) {
+            result.error = "unknown option: --" + key;
+            return result;
+        }
+        if (inline_) {
+            value = arg.substr(2 + eq + 1);
         } else {
             if (i + 1 >= args.size()) {
                 result.error = arg + " needs a value";
@@ -252,7 +270,7 @@ Options (each may also be set as "name = value" in the settings file):
   --signed-in            the account counts as signed in already
   --data DIR             folder of the stored settings (default: the user's data folder)
   --memory-store         keep the stored settings in memory only
-  --script FILE          input script: timed presses by "/"-path, taps, typing, waits
+  --script FILE          input script: timed presses by "/"-path, typing, gestures, waits
   --fps N                frames per second (default 30)
   --max-seconds S        end after S seconds (default: run until the script ends or a signal)
   --scene NAME           first scene: Intro (default) or Connect (test accounts)
@@ -272,11 +290,20 @@ Input script: one command per line, '#' starts a comment. A command may begin wi
 "at T" (T seconds after the start) or "after T" (T seconds after the previous command):
   press PATH             press the button at the "/"-path (e.g. Canvas/Agreement/ButtonAccept)
   type PATH TEXT         type TEXT into the input field at PATH
-  tap X Y                tap the screen at pixel (X, Y)
+  tap X Y                tap the screen at pixel (X, Y) (origin bottom-left)
+  tap-world X Y Z        tap where the world point (X, Y, Z) is on the screen (main camera)
+  tap-object NAME        tap where the active object NAME (or "/"-path) is on the screen
+  drag X1 Y1 X2 Y2 [S]   drag a finger from pixel (X1, Y1) to (X2, Y2) over S seconds
+                         (default 0.5), then lift it
+  drag-world X1 Y1 Z1 X2 Y2 Z2 [S]
+                         the same between the screen points of two world points
+  long-press X Y [S]     hold a finger still at pixel (X, Y) for S seconds (default 0.8)
   wait-scene NAME [S]    wait until scene NAME is active (fails after S seconds, default 30)
   wait-log TEXT [S]      wait until a log line contains TEXT (fails after S seconds)
   expect-scene NAME      fail unless scene NAME is active
   quit                   end the client (the end of the script does too)
+A gesture is done when its finger is lifted; "after" counts from there. World points are
+turned into screen points when the command runs.
 The client exits 0 when its script ran to the end, 1 when a command failed, and 0 on
 SIGINT or SIGTERM.
 )";

@@ -8,20 +8,33 @@
 //   int code = runner.run(stopFlag);         // real-time loop at options.fps
 //
 // Tests step it themselves: while (runner.frame()) { ... }.
+//
+// Time: the runner's clock is the client's one clock. The engine reads it each frame, and the
+// server client's UTC "now" (log-in timestamps, the battle's comparisons with the server's
+// unix times) reads the same clock, so a test that gives an in-process test game server the
+// runner's clock() has client and server agree on "now" on a manual clock too.
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "client/startup/client_options.h"
-#include "client/startup/input_script.h"
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "app/client_options.h"
+#include "app/input_script.h"
 
 namespace engine {
 class Clock;
 class Engine;
 class ScriptInputDriver;
 }  // namespace engine
+
+// The screen pixel of a world point through the main camera (the input script's world
+// gestures): empty when it is on the screen, otherwise why not (no main camera, behind it, off
+// the screen).
+std::string WorldToScreen(glm::vec3 world, glm::vec2& screen);
 
 class ClientRunner {
   public:
@@ -43,14 +56,20 @@ class ClientRunner {
     bool finished() const { return finished_; }
 
     engine::Engine& engine() { return *engine_; }
+    // The clock the engine and the server client read (shared: it may be handed on).
+    const std::shared_ptr<engine::Clock>& clock() const { return clock_; }
     const std::string& activeScene() const { return scene_; }
 
   private:
     void print(const std::string& line);
     void shutdown();
+    ScriptActions scriptActions();
+    // When a gesture begun now first reaches the input (the next frame).
+    double gestureStart() const;
 
     ClientOptions options_;
     Output out_;
+    std::shared_ptr<engine::Clock> clock_;
     std::unique_ptr<engine::Engine> engine_;
     std::shared_ptr<engine::ScriptInputDriver> input_;
     std::unique_ptr<InputScriptPlayer> script_;

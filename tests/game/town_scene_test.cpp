@@ -1,0 +1,87 @@
+// The game's town as the game registers it: it loads, finds its watchdog, asks for the base
+// through the connection manager and takes the answer.
+#include <gtest/gtest.h>
+
+#include "base/town/scene_town.h"
+#include "client/comm/kcomm.h"
+#include "client/comm/kcomm_manager.h"
+#include "client/scene/current_scene.h"
+#include "client/watchdog/kserver_panel.h"
+#include "engine/log.h"
+#include "net/messages/json_reader.h"
+#include "tests/game/support/game_fixture.h"
+#include "tests/game/support/kcomm_event_door.h"
+
+namespace {
+
+using gametest::RaiseKCommEvent;
+
+// A user-map answer's user with n buildings.
+std::shared_ptr<const User> userWithBuildings(int n) {
+    auto user = std::make_shared<User>();
+    auto list = std::make_shared<std::vector<User::Building>>();
+    for (int i = 0; i < n; ++i) {
+        KorvelinGameComm::JsonDocument doc;
+        const std::string json = R"({"id":5,"uniqueID":"b-)" + std::to_string(i) +
+                                 R"(","lvl":1,"tilePosX":10,"tilePosZ":14,"tileSize":3})";
+        EXPECT_TRUE(doc.parse(json));
+        list->emplace_back(doc.root());
+    }
+    user->buildings = list;
+    return user;
+}
+
+class TownSceneTest : public gametest::GameFixture {};
+
+TEST_F(TownSceneTest, LoadsWithItsWatchdogAndAsksForTheBaseOneSecondAfterItStarts) {
+    loadScene("Town");
+    ASSERT_EQ(activeScene(), "Town");
+    ASSERT_TRUE(SceneTown::instance);
+    EXPECT_EQ(CurrentScene::Type(), SceneType::Town);
+    ASSERT_TRUE(KServerPanel::instance);
+    EXPECT_EQ(SceneTown::instance->serverPanel.get(), KServerPanel::instance.get())
+        << "the town holds the watchdog of its own canvas";
+    EXPECT_NE(server().manager(), nullptr) << "the manager survived the scene load";
+
+    runFor(0.9);
+    EXPECT_EQ(server().count("getUserMapRequest"), 0u);
+    runFor(0.2);
+    ASSERT_EQ(server().count("getUserMapRequest"), 1u);
+    EXPECT_EQ(server().requests().size(), 1u) << "nothing else was asked";
+    runFor(0.05);
+    EXPECT_EQ(KServerPanel::instance->connectionState(), KServerPanel::eCS_DATASEND)
+        << "the watchdog heard of the request";
+    EXPECT_TRUE(KServerPanel::instance->overlayShown());
+}
+
+TEST_F(TownSceneTest, TakesTheBaseFromTheUserMapAnswerAndTheWatchdogGoesBackOnline) {
+    loadScene("Town");
+    runFor(1.1);
+    ASSERT_EQ(server().count("getUserMapRequest"), 1u);
+    runFor(0.05);
+
+    engine::LogCapture log(engine::LogLevel::Info);
+    ASSERT_TRUE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithBuildings(3)))
+        << "the town is subscribed";
+    RaiseKCommEvent(KComm::KEventRemoveServerLoading, false);
+    EXPECT_EQ(SceneTown::instance->userDataCount(), 0) << "taken on the main thread";
+    runFor(0.05);
+    EXPECT_EQ(SceneTown::instance->userDataCount(), 1);
+    EXPECT_TRUE(log.contains("Town: base arrived, 3 buildings"));
+    ASSERT_TRUE(SceneTown::instance->userData());
+    EXPECT_EQ(SceneTown::instance->userData()->buildings->size(), 3u);
+    EXPECT_TRUE(KCommManager::b_dataReady);
+    EXPECT_EQ(KServerPanel::instance->connectionState(), KServerPanel::eCS_ONLINE);
+    EXPECT_FALSE(KServerPanel::instance->overlayShown());
+}
+
+TEST_F(TownSceneTest, LeavingTheTownDropsItsSubscriptions) {
+    loadScene("Town");
+    ASSERT_GE(KComm::KEventUserDataArrived.subscriberCount(), 1u);
+    loadScene("Intro");
+    EXPECT_FALSE(SceneTown::instance);
+    EXPECT_EQ(KComm::KEventUserDataArrived.subscriberCount(), 0u);
+    EXPECT_FALSE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithBuildings(1)));
+}
+
+}  // namespace
