@@ -23,18 +23,12 @@ void StandInTown::Handoff::onUserData(std::shared_ptr<const User>) {
     b_userDataArrived = true;
 }
 
-void StandInTown::removeEvents() {
-    KComm::KEventSendMakePanelAvailable.unsubscribe(
-        KComm::KDataSendMakePanelAvailable::bind<&Handoff::onSend>(handoff_));
-    KComm::KEventUserDataArrived.unsubscribe(
-        KComm::KUserMapDataArrived::bind<&Handoff::onUserData>(handoff_));
-}
-
 void StandInTown::AddAllEvents() {
-    removeEvents();
-    KComm::KEventSendMakePanelAvailable.subscribe(
+    // Once per call: the connections from before a reconnect end here.
+    events_.clear();
+    events_ += KComm::KEventSendMakePanelAvailable.subscribe(
         KComm::KDataSendMakePanelAvailable::bind<&Handoff::onSend>(handoff_));
-    KComm::KEventUserDataArrived.subscribe(
+    events_ += KComm::KEventUserDataArrived.subscribe(
         KComm::KUserMapDataArrived::bind<&Handoff::onUserData>(handoff_));
 }
 
@@ -69,7 +63,7 @@ void StandInTown::OnApplicationFocus(bool hasFocus) {
 }
 
 void StandInTown::OnDestroy() {
-    removeEvents();
+    events_.clear();
     if (instance == this)
         instance.reset();
     SceneBase::OnDestroy();

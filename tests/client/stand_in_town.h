@@ -13,6 +13,7 @@
 #include "client/scene/scene_base.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/signal.h"
 
 class KServerPanel;
 
@@ -40,12 +41,12 @@ class StandInTown : public SceneBase {
     void OnDestroy() override;
 
   private:
-    void removeEvents();
     engine::Routine requestUserMap();
 
     const std::shared_ptr<Handoff> handoff_ = std::make_shared<Handoff>();
     engine::Ref<KServerPanel> serverPanel_;
     int userDataCount_ = 0;
+    engine::Connections events_;
 };
 
 // Registers StandInTown as "Town" on the current engine.

@@ -311,7 +311,7 @@ TEST_F(WatchdogHandoffTest, SubscribingAgainAfterTheEventsWereClearedLeavesExact
     KComm::ClearAllEvents();
     EXPECT_FALSE(KComm::KEventReconnectFailed.hasSubscribers());
     panel().AddEvents();
-    SceneTown::instance->AddAllEvents();
+    startup_test::StandInTown::instance->AddAllEvents();
     panel().AddEvents();  // a second time changes nothing
     EXPECT_EQ(KComm::KEventReconnectDone.subscriberCount(), 1u);
     EXPECT_EQ(KComm::KEventReconnectFailed.subscriberCount(), 1u);

@@ -6,12 +6,14 @@
 //   gametest::RaiseKCommEvent(KComm::KEventUserDataArrived, user);
 #include <utility>
 
+#include "tests/client/kcomm_test_door.h"
+
 namespace gametest {
 
 // True when the event had a subscriber to run.
 template <class Event, class... Args>
 bool RaiseKCommEvent(Event& event, Args&&... args) {
-    return event.raise(std::forward<Args>(args)...);
+    return KCommTestDoor::raise(event, std::forward<Args>(args)...);
 }
 
 }  // namespace gametest
