@@ -64,6 +64,9 @@ void BEGround::OnDestroy() {
 }
 
 void BEGround::AddAllEvents() {
+    // The old subscription goes first: both carry the same key, and unsubscribing removes the
+    // last handler with it.
+    abortSubscription_.reset();
     std::weak_ptr<AbortHandOff> handOff = abort_;
     abortSubscription_ = ScopedSubscription<KComm::KAbortConstruction>(
         KComm::KEventAbortConstruction,

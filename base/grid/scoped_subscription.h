@@ -1,7 +1,8 @@
 #pragma once
 // ScopedSubscription: one subscription to a kevent::Event, undone when the holder goes away
 // or is reset. A component keeps one per event it listens to instead of pairing subscribe and
-// unsubscribe calls over its code.
+// unsubscribe calls over its code. Unsubscribing removes the last handler with the
+// subscription's key, so a holder subscribing again with the same key resets first.
 #include <utility>
 
 #include "client/events/kevent.h"
