@@ -118,7 +118,9 @@ void BEGround::ApplyAbort(const std::string& uniqueId, const Refunds& refunds) {
     BuildingLandUnselect();
 }
 
-void BEGround::BuildingSelect(const sBuilding& entry) {
+void BEGround::BuildingSelect(const sBuilding& requested) {
+    // A copy: the caller may pass the selection itself, which landing clears.
+    const sBuilding entry = requested;
     Building* selected = buildingSelected.building.get();
     if (selected && (!selected->OnceLanded || (!selected->Landed && !selected->Landable)))
         return;

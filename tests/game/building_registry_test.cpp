@@ -324,6 +324,12 @@ TEST(Selection, IsRefusedWhileTheSelectedBuildingCannotLand) {
     rig.ground->BuildingSelect(other);
     EXPECT_FALSE(BEGround::buildingSelected.building);
     EXPECT_FALSE(other.building->bSelected);
+    // Also when the selection itself is passed in.
+    rig.ground->BuildingSelect(other);
+    ASSERT_EQ(BEGround::buildingSelected.building, other.building);
+    rig.ground->BuildingSelect(BEGround::buildingSelected);
+    EXPECT_FALSE(BEGround::buildingSelected.building);
+    EXPECT_TRUE(other.building->Landed);
 }
 
 TEST(Selection, CreatingABuildingLandsAndDeselectsTheSelectedOne) {
