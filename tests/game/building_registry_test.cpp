@@ -12,6 +12,7 @@
 
 #include "base/building/building_seams.h"
 #include "client/player/kplayer_data.h"
+#include "client/services/be_tween.h"
 #include "engine/core/random.h"
 #include "tests/game/grid_support.h"
 
@@ -319,6 +320,17 @@ TEST(Selection, IsRefusedWhileTheSelectedBuildingCannotLand) {
     EXPECT_TRUE(placed.building->Landed);
     EXPECT_EQ(rig.ground->GetBuilding(20, 20), placed.building.get());
     EXPECT_EQ(rig.ground->lastSelected, other.building);
+    // The selected building pulses: a 0.1 s scale tween from 1 to 1.4, ping-pong.
+    int pulses = 0;
+    for (BETween* tween : engine::Object::FindObjectsOfType<BETween>())
+        if (tween->goTarget == other.building->gameObject()) {
+            ++pulses;
+            EXPECT_EQ(tween->type, BETweenType::scale);
+            EXPECT_EQ(tween->loopStyle, BETweenLoop::pingpong);
+            EXPECT_FLOAT_EQ(tween->duration, 0.1f);
+            EXPECT_EQ(tween->to, glm::vec3(1.4f));
+        }
+    EXPECT_GE(pulses, 1);  // its creation selected it once too
 
     // Selecting the selected building deselects it.
     rig.ground->BuildingSelect(other);
