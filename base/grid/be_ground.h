@@ -11,7 +11,8 @@
 //
 // Registry (be_ground_registry.cpp, be_ground_creation.cpp): the buildings in creation order,
 // the selection, creation from server and shop records, deletion and the cancelled
-// construction handed over from the receive thread.
+// construction handed over from the receive thread, and the production milestones the client
+// core hands over through GridHook (client/hooks/client_hooks.h) while the grid lives.
 //
 // Decision: GetBuildingCountMax has no count tables to read in this client (nothing fills the
 // definitions registry), so it answers -1, "no limit known", for every id.
@@ -159,4 +160,6 @@ class BEGround : public engine::Component {
     std::vector<engine::Ref<Building>> cells_;
     std::shared_ptr<AbortHandOff> abort_ = std::make_shared<AbortHandOff>();
     ScopedSubscription<KComm::KAbortConstruction> abortSubscription_;
+    // The production-milestone hook this grid installed (cleared when it goes).
+    const void* milestoneToken_ = nullptr;
 };

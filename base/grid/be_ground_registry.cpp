@@ -6,6 +6,7 @@
 
 #include "base/building/building_seams.h"
 #include "base/grid/be_ground.h"
+#include "client/hooks/client_hooks.h"
 #include "client/player/kplayer_data.h"
 #include "client/scene/current_scene.h"
 #include "client/scene/scene_base.h"
@@ -53,10 +54,27 @@ void BEGround::Awake() {
     if (!instanceSlot())
         instanceSlot() = this;
     AddAllEvents();
+    // The production milestone reaches the grid on the main thread: the first building with
+    // the unique id can be harvested.
+    engine::Ref<BEGround> self(this);
+    milestoneToken_ = GridHook::productionMilestone.install(
+        [self](const std::string& uniqueId, bool storageFull) {
+            BEGround* grid = self.get();
+            if (!grid)
+                return;
+            for (const sBuilding& entry : grid->Buildings)
+                if (entry.building && entry.building->s_UniqueID == uniqueId) {
+                    entry.building->Collectable = true;
+                    entry.building->isStorageFull = storageFull;
+                    return;
+                }
+        });
 }
 
 void BEGround::OnDestroy() {
     abortSubscription_.reset();
+    GridHook::productionMilestone.clearIf(milestoneToken_);
+    milestoneToken_ = nullptr;
     if (instanceSlot() == this)
         instanceSlot().reset();
     if (buildingSelected.building && buildingSelected.building->ground() == this)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/building/building_seams.h"
+#include "client/hooks/client_hooks.h"
 #include "client/player/kplayer_data.h"
 #include "client/services/be_tween.h"
 #include "engine/core/random.h"
@@ -222,6 +223,25 @@ TEST_F(AbortHandOff, ResubscribesAfterAReconnectAndLeavesWhenDestroyed) {
     engine::Object::Destroy(rig.ground->gameObject());
     rig.engine.step();
     EXPECT_FALSE(KComm::KEventAbortConstruction.raise("old1", noRefunds()));
+}
+
+TEST(ProductionMilestone, MarksTheFirstBuildingWithTheIdWhileTheGridLives) {
+    GridRig rig(SceneType::Town);
+    const auto [x, z] = serverPosOf(0, 0, 2, 40, 40);
+    const auto [x2, z2] = serverPosOf(4, 0, 2, 40, 40);
+    Building* first = rig.ground->KBuildingAdd(townRecord(3, 1, x, z, 2, "twice")).building.get();
+    Building* second =
+        rig.ground->KBuildingAdd(townRecord(3, 1, x2, z2, 2, "twice")).building.get();
+    first->Collectable = second->Collectable = false;
+    EXPECT_TRUE(GridHook::productionMilestone.call(std::string("twice"), true));
+    EXPECT_TRUE(first->Collectable);
+    EXPECT_TRUE(first->isStorageFull);
+    EXPECT_FALSE(second->Collectable);
+    GridHook::productionMilestone.call(std::string("nobody"), true);  // changes nothing
+    EXPECT_FALSE(second->Collectable);
+    engine::Object::Destroy(rig.ground->gameObject());
+    rig.engine.step();
+    EXPECT_FALSE(GridHook::productionMilestone.installed());
 }
 
 // ---- wall pieces ----
