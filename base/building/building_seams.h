@@ -1,5 +1,5 @@
 #pragma once
-// Seams through which the grid and the first slice of Building reach the parts of the base
+// Seams through which the grid and Building reach the parts of the base
 // and of the battle that are built elsewhere: the building model and its visuals, the dock,
 // the dragon, the command bar, the workers, defences and health. Each is a Hook
 // (client/hooks/hook.h) that its owner installs for the process; with none installed the call
