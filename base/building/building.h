@@ -1,0 +1,135 @@
+#pragma once
+// Building: the component on every building object of a base (own town, viewed base, base
+// under attack). This holds its identity, its place on the grid and the state the grid's
+// registry reads and writes: landing, moving, selection and landability. The model, its
+// visuals, timers and server events are filled in elsewhere through BuildingSeams.
+//
+// Positions: `tilePos` is the footprint's first tile (least column, least row) and `tileSize`
+// its extent in tiles, both floats with whole values (base/grid/be_ground.h). Main thread.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "client/comm/kcomm.h"
+#include "client/comm/kcomm_events.h"
+#include "client/definitions/building_def.h"
+#include "client/definitions/building_type.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+class BEGround;
+
+class Building : public engine::Component {
+  public:
+    enum eB_ID : int {
+        NONE = -1,
+        CAPITOLIUM = 0,
+        ENERGY_SHIELD = 2,
+        GOLD_MINE = 3,
+        GOLD_STORAGE = 4,
+        LUMBER_MILL = 5,
+        WOOD_STORAGE = 6,
+        QUARRY = 7,
+        STONE_STORAGE = 8,
+        IRONWORKS = 9,
+        IRON_STORAGE = 10,
+        MILLITARY_HQ = 12,
+        WAREHOUSE = 13,
+        AIRSHIP_COMM_CENTER = 14,
+        SKILL_CENTER = 15,
+        SNIPER_TOWER = 16,
+        LIGHTNING_LAUNCHER = 17,
+        FIREBALL_CANNON = 18,
+        GIANT_CROSSBOW_TOWER = 19,
+        FREEZE_BEAM = 20,
+        ION_CANNON = 21,
+        ROCKET_LAUNCHER_TOWER = 22,
+        STUN_BEAM = 23,
+        EXPLODING_BOMB = 24,
+        THORNY_TRAP = 25,
+        STUN_TREE = 26,
+        AIRSHIP = 28,
+        DRAGON_RIDER = 29,
+        DRAGON_RIDER_GIRL = 30,
+        ARMY_CAMP = 9999,
+    };
+    static bool IsTrap(int id) { return id >= EXPLODING_BOMB && id <= STUN_TREE; }
+    // The airship and the dragon lair stand at fixed places and take no grid cells.
+    static bool IsFixedPlace(int id) { return id == AIRSHIP || id == DRAGON_RIDER; }
+
+    // Stores the identity (collectable is not kept), then lets the model load and places the
+    // building: its tileSize comes from its type, and an unplaceable position falls back.
+    void Init(int id, int level, const std::string& uniqueId, float range, float nonrange,
+              bool upgradeAvailable, int model, bool collectable);
+
+    // Lands (occupies its cells) or lifts the building; a building that cannot land where it
+    // stands goes back to its last landed place, or stays lifted when it has none.
+    void Land(bool landed, bool animate);
+    // Lifts the building and drags it to the tile under a world point.
+    void Move(const glm::vec3& point, bool canPlaySound);
+    // Puts the building at a tile position without lifting it.
+    void Move(int TileX, int TileZ);
+    void Select(bool select);
+    // Works out `Landable` from the grid (always true in battle and view, and for the airship
+    // and the lair).
+    void CheckLandable();
+    // The object's height by state: 0.06 landed, 0.36 lifted.
+    void UpjustYByState();
+
+    // Starts showing the running job; false when one runs already or its total time is not
+    // above 0.
+    bool Upgrade();
+    // Stops the running job after a confirmed cancellation.
+    void UpgradeCancel(const kcomm_types::List<kcomm_types::Material>& refunds);
+    bool InUpgrading() const { return InUpgrade && !UpgradeCompleted; }
+    // Housing space of the units kept at the building; none are housed by this slice.
+    int GetUnitHousingSpaceTotal() const { return 0; }
+
+    BEGround* ground() const { return ground_.get(); }
+    void setGround(BEGround* value) { ground_ = value; }
+
+    // identity
+    int ID = NONE;
+    int Level = 0;
+    int i_currentModel = 0;
+    std::string s_UniqueID;
+    // definitions
+    std::unique_ptr<BuildingType> bt;
+    BuildingDef def;
+    // placement
+    glm::vec2 tilePos{0.0f, 0.0f};
+    glm::vec2 tilePosOld{0.0f, 0.0f};
+    glm::vec2 tileSize{1.0f, 1.0f};
+    bool OnceLanded = false;
+    bool Landed = false;
+    bool Landable = true;
+    bool bSelected = false;
+    // work
+    bool InUpgrade = false;
+    bool UpgradeCompleted = false;
+    float UpgradeTimeTotal = 0.0f;
+    float UpgradeTimeLeft = 0.0f;
+    int ea_Type = KComm::eAO_BUILDING;
+    std::string s_unitUniqeID;
+    int i_attackerIconID = -1;
+    // production
+    bool Collectable = true;
+    bool isStorageFull = false;
+    PayType eProdType = PayType::NONE;
+    // upgrade arrow
+    bool b_upgradeAvailable = false;
+    // defence values
+    float f_range = 0.0f;
+    float f_nonrange = 0.0f;
+    float f_damage = 0.0f;
+
+  private:
+    // Goes back to the last landed place when the current one cannot take the building.
+    void CheckPos();
+    void place();
+
+    engine::Ref<BEGround> ground_;
+};
