@@ -29,13 +29,13 @@
 
 #include "base/building/building.h"
 #include "base/grid/ground_settings.h"
-#include "base/grid/scoped_subscription.h"
 #include "base/pathfinding/be_astar.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_events.h"
 #include "client/definitions/definition_kinds.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/signal.h"
 #include "engine/math/geometry.h"
 #include "net/messages/battle/attack_messages.h"
 #include "net/messages/town/shop_response.h"
@@ -159,7 +159,7 @@ class BEGround : public engine::Component {
     int gridZ_ = 0;
     std::vector<engine::Ref<Building>> cells_;
     std::shared_ptr<AbortHandOff> abort_ = std::make_shared<AbortHandOff>();
-    ScopedSubscription<KComm::KAbortConstruction> abortSubscription_;
+    engine::Connection abortSubscription_;
     // The production-milestone hook this grid installed (cleared when it goes).
     const void* milestoneToken_ = nullptr;
 };

@@ -72,7 +72,7 @@ void BEGround::Awake() {
 }
 
 void BEGround::OnDestroy() {
-    abortSubscription_.reset();
+    abortSubscription_.disconnect();
     GridHook::productionMilestone.clearIf(milestoneToken_);
     milestoneToken_ = nullptr;
     if (instanceSlot() == this)
@@ -82,23 +82,18 @@ void BEGround::OnDestroy() {
 }
 
 void BEGround::AddAllEvents() {
-    // The old subscription goes first: both carry the same key, and unsubscribing removes the
-    // last handler with it.
-    abortSubscription_.reset();
+    // One subscription however often this runs: the one from before a reconnect ends here.
     std::weak_ptr<AbortHandOff> handOff = abort_;
-    abortSubscription_ = ScopedSubscription<KComm::KAbortConstruction>(
-        KComm::KEventAbortConstruction,
-        KComm::KAbortConstruction::make(
-            kevent::HandlerKey{abort_.get(), &kevent::methodTag<&BEGround::AddAllEvents>},
-            [handOff](const std::string& uniqueId, Refunds refunds) {
-                engine::Log::info("BEGround: construction aborted " + uniqueId);
-                if (auto target = handOff.lock()) {
-                    std::lock_guard lock(target->mutex);
-                    target->s_uniqueID = uniqueId;
-                    target->l_refunds = std::move(refunds);
-                    target->b_canAbort = true;
-                }
-            }));
+    abortSubscription_ = KComm::KEventAbortConstruction.subscribe(
+        [handOff](const std::string& uniqueId, Refunds refunds) {
+            engine::Log::info("BEGround: construction aborted " + uniqueId);
+            if (auto target = handOff.lock()) {
+                std::lock_guard lock(target->mutex);
+                target->s_uniqueID = uniqueId;
+                target->l_refunds = std::move(refunds);
+                target->b_canAbort = true;
+            }
+        });
 }
 
 void BEGround::FixedUpdate() {

@@ -15,6 +15,7 @@
 #include "client/player/kplayer_data.h"
 #include "client/services/be_tween.h"
 #include "engine/core/random.h"
+#include "tests/client/kcomm_test_door.h"
 #include "tests/game/grid_support.h"
 
 namespace {
@@ -172,7 +173,7 @@ TEST_F(AbortHandOff, ServerRecordsStartTheirJobs) {
 }
 
 TEST_F(AbortHandOff, ANewBuildingIsDeletedAtTheNextFixedStepAfterItsWait) {
-    ASSERT_TRUE(KComm::KEventAbortConstruction.raise("new1", noRefunds()));
+    ASSERT_TRUE(KCommTestDoor::raise(KComm::KEventAbortConstruction, "new1", noRefunds()));
     // Nothing happens on the raising thread.
     EXPECT_EQ(rig.ground->Buildings.size(), 3u);
     settle();
@@ -184,7 +185,8 @@ TEST_F(AbortHandOff, ANewBuildingIsDeletedAtTheNextFixedStepAfterItsWait) {
 }
 
 TEST_F(AbortHandOff, AnExistingBuildingKeepsItsLevelAndStopsItsJob) {
-    std::thread receive([] { KComm::KEventAbortConstruction.raise("old1", noRefunds()); });
+    std::thread receive(
+        [] { KCommTestDoor::raise(KComm::KEventAbortConstruction, "old1", noRefunds()); });
     receive.join();
     settle();
     ASSERT_EQ(rig.ground->Buildings.size(), 3u);
@@ -197,14 +199,14 @@ TEST_F(AbortHandOff, AnExistingBuildingKeepsItsLevelAndStopsItsJob) {
 }
 
 TEST_F(AbortHandOff, AUnitJobIsFoundByItsUnitUniqueId) {
-    KComm::KEventAbortConstruction.raise("unit7", noRefunds());
+    KCommTestDoor::raise(KComm::KEventAbortConstruction, "unit7", noRefunds());
     settle();
     EXPECT_FALSE(training->InUpgrade);
     EXPECT_EQ(rig.ground->Buildings.size(), 3u);
 }
 
 TEST_F(AbortHandOff, AnUnknownIdChangesNothing) {
-    KComm::KEventAbortConstruction.raise("nobody", noRefunds());
+    KCommTestDoor::raise(KComm::KEventAbortConstruction, "nobody", noRefunds());
     settle();
     EXPECT_EQ(rig.ground->Buildings.size(), 3u);
     EXPECT_TRUE(fresh->InUpgrade);
@@ -214,15 +216,15 @@ TEST_F(AbortHandOff, AnUnknownIdChangesNothing) {
 
 TEST_F(AbortHandOff, ResubscribesAfterAReconnectAndLeavesWhenDestroyed) {
     KComm::ClearAllEvents();
-    EXPECT_FALSE(KComm::KEventAbortConstruction.raise("new1", noRefunds()));
+    EXPECT_FALSE(KCommTestDoor::raise(KComm::KEventAbortConstruction, "new1", noRefunds()));
     rig.ground->AddAllEvents();
     rig.ground->AddAllEvents();  // once only, however often it is called
-    EXPECT_TRUE(KComm::KEventAbortConstruction.raise("new1", noRefunds()));
+    EXPECT_TRUE(KCommTestDoor::raise(KComm::KEventAbortConstruction, "new1", noRefunds()));
     settle();
     EXPECT_EQ(rig.ground->Buildings.size(), 2u);
     engine::Object::Destroy(rig.ground->gameObject());
     rig.engine.step();
-    EXPECT_FALSE(KComm::KEventAbortConstruction.raise("old1", noRefunds()));
+    EXPECT_FALSE(KCommTestDoor::raise(KComm::KEventAbortConstruction, "old1", noRefunds()));
 }
 
 TEST(ProductionMilestone, MarksTheFirstBuildingWithTheIdWhileTheGridLives) {
