@@ -32,7 +32,7 @@ void clearPlaceholders(engine::InputField* field) {
 }  // namespace
 
 void Handoff::serverConnected() {
-    if (KCommManager* manager = KCommManager::instance.load()) {
+    if (auto manager = KCommManager::instance.load()) {
         engine::Log::info("request: loginRequest (mail)");
         manager->loginToServer(nullptr);
     }
@@ -96,7 +96,7 @@ void ConnectPanel::Start() {
     }
     // A mail read from the stored settings, with no password: connect at once.
     if (!KPlayerData::getMail().empty() && KPlayerData::getPassword().empty())
-        if (KCommManager* manager = KCommManager::instance.load())
+        if (auto manager = KCommManager::instance.load())
             manager->initServer();
 }
 
@@ -134,7 +134,7 @@ void ConnectPanel::initConnection() {
 
 void ConnectPanel::Update() {
     if (handoff->b_canInitServer.exchange(false)) {
-        KCommManager* manager = KCommManager::instance.load();
+        auto manager = KCommManager::instance.load();
         if (!manager) {
             CreateCommManager(go_commManagerPrefab);
             manager = KCommManager::instance.load();

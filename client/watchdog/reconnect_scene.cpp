@@ -12,7 +12,7 @@ void ReconnectScene::Handoff::Connected() {
 void ReconnectScene::ConnectPressed() {
     if (!KCommManager::instance.load())
         CreateCommManager(go_commManagerPrefab);
-    KCommManager* manager = KCommManager::instance.load();
+    auto manager = KCommManager::instance.load();
     if (!manager)
         return;
     if (!subscribed_) {
@@ -27,7 +27,7 @@ void ReconnectScene::DisconnectPressed() {
         KComm::KEventConnected.unsubscribe(KComm::KConnected::bind<&Handoff::Connected>(handoff));
         subscribed_ = false;
     }
-    if (KCommManager* manager = KCommManager::instance.load())
+    if (auto manager = KCommManager::instance.load())
         manager->closeConnection();
     if (txt_state)
         txt_state->setText("Disconnected");

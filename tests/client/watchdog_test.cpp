@@ -154,7 +154,7 @@ TEST_F(WatchdogTest, FailedSendShowsTheReloginPanel) {
     server.resetClient();
     // The first write after the reset may still leave; a later one fails.
     for (int i = 0; i < 200 && !panel().reloginShown(); ++i) {
-        if (KCommManager* manager = KCommManager::instance.load())
+        if (auto manager = KCommManager::instance.load())
             manager->getShopCategoies();
         engine->step();
         engine->step();
