@@ -63,7 +63,7 @@ TEST_F(SendPathTest, ARequestAcknowledgesTheLastFrameReceived) {
                 break;
             case Before::Notifications:
                 for (int i = 0; i < 3; ++i)
-                    ASSERT_TRUE(server.sendJson(R"({"attackFinishedNotify":{}})"));
+                    ASSERT_TRUE(server.sendJson(R"({"questCompletedNotify":{}})"));
                 settle();
                 break;
             case Before::AnAnswer: {
