@@ -58,7 +58,8 @@ class ResumeWaitTest : public WatchdogTest, public ::testing::WithParamInterface
     // Steps until the ping has completed and the reconnect started; the resume's 10 s count
     // from the frame noted in resumeAt.
     void untilTheResume() {
-        ASSERT_TRUE(waitRealSlowClock([&] { return panel().waitReconnect; }));
+        // An answered resume may be taken in the very frame that started it.
+        ASSERT_TRUE(waitRealSlowClock([&] { return panel().waitReconnect || resumed(); }));
         resumeAt = now();
         ASSERT_TRUE(waitReal([&] { return resumed(); }, std::chrono::milliseconds(8000)));
     }
