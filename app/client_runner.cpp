@@ -219,7 +219,7 @@ void ClientRunner::shutdown() {
     if (shutDown_)
         return;
     shutDown_ = true;
-    if (KCommManager* manager = KCommManager::instance.load())
+    if (auto manager = KCommManager::instance.load())
         manager->closeConnection();
     if (engine_)
         engine_->step();

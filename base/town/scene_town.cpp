@@ -19,8 +19,6 @@ void Handoff::onSend(const std::string& request) {
     const auto close = open == std::string::npos ? open : request.find('"', open + 1);
     if (close != std::string::npos)
         engine::Log::info("request: " + request.substr(open + 1, close - open - 1));
-    b_dataSend = true;
-    KServerPanel::DataSent();
 }
 
 void Handoff::onUserData(std::shared_ptr<const User> data) {
@@ -69,13 +67,12 @@ void SceneTown::Start() {
 
 engine::Routine SceneTown::requestUserMap() {
     co_await engine::wait::seconds(1.0);
-    if (KCommManager* manager = KCommManager::instance.load()) {
+    if (auto manager = KCommManager::instance.load()) {
         manager->getKorvelinUserMap();
     }
 }
 
 void SceneTown::Update() {
-    handoff->b_dataSend = false;
     if (handoff->b_userDataArrived.exchange(false)) {
         ++userDataCount_;
         bFirstRun = false;

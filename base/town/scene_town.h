@@ -1,9 +1,9 @@
 #pragma once
 // SceneTown: the controller of the town scene ("Town") as far as the start-up and the watchdog
 // need it. It holds the watchdog overlay, subscribes its events (again after a reconnect,
-// through AddAllEvents), forwards focus changes to the watchdog, reports every request sent to
-// it at once (from the sending thread), and asks for the player's base one second after it
-// wakes. The town's full controller grows from here.
+// through AddAllEvents), forwards focus changes to the watchdog, logs every request sent, and
+// asks for the player's base one second after it wakes. The server client itself tells the
+// watchdog about each request. The town's full controller grows from here.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -23,8 +23,6 @@ class SceneTown : public SceneBase {
     engine::Ref<KServerPanel> serverPanel;
 
     struct Handoff {
-        // A request went out (the send-state flag).
-        std::atomic<bool> b_dataSend{false};
         std::atomic<bool> b_userDataArrived{false};
         std::mutex mutex;
         std::shared_ptr<const User> user;

@@ -158,6 +158,9 @@ void KComm::sendMessageToServer(std::shared_ptr<const KorvelinGameComm::KMessage
     }
     if (!server && !settings_.requestSink)
         return;
+    // The watchdog waits for this request's answer from before the frame leaves, so no answer
+    // can come first, whichever thread sends.
+    ServerPanelPresence::dataSent();
     try {
         if (CurrentScene::IsSet() && ServerPanelPresence::present() &&
             KEventSendMakePanelAvailable.hasSubscribers())

@@ -83,9 +83,11 @@ class KComm : public KCommDelegates, public std::enable_shared_from_this<KComm> 
     // drops the server object ("Server Nulled!!").
     void closeConnection();
     bool hasServer() const;
-    // Raises KEventSendMakePanelAvailable (with a current scene and a watchdog), remembers the
-    // request as lastMessage and sends it; a failed send raises KEventReconnectFailed. Without
-    // a server object nothing happens, unless the settings' requestSink takes the request.
+    // Tells the watchdog, when one is registered, that a request is going out (before the frame
+    // is written, on the calling thread), raises KEventSendMakePanelAvailable (with a current
+    // scene and a watchdog), remembers the request as lastMessage and sends it; a failed send
+    // raises KEventReconnectFailed. Without a server object nothing happens, unless the
+    // settings' requestSink takes the request.
     void sendMessageToServer(std::shared_ptr<const KorvelinGameComm::KMessage> request);
 
     // --- requests (kcomm_requests.cpp) ---

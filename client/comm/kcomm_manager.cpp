@@ -27,8 +27,7 @@ int airshipSlot(const std::string& parentName) {
 
 void KCommManager::Awake() {
     engine::Log::info("KComManager - AWAKE");
-    KCommManager* expected = nullptr;
-    if (!instance.compare_exchange_strong(expected, this))
+    if (!instance.publish(this))
         return;  // a manager is in use: this one stays inert
     engine::Object::DontDestroyOnLoad(gameObject());
     std::lock_guard lock(commMutex_);
@@ -36,8 +35,10 @@ void KCommManager::Awake() {
 }
 
 void KCommManager::OnDestroy() {
-    KCommManager* self = this;
-    instance.compare_exchange_strong(self, nullptr);
+    instance.withdraw(this);
+    // A request another thread is making through this manager finishes first: the object's
+    // memory goes after this call.
+    instance.waitForRelease(this);
     // Dropping the KComm closes a connection still open (its events stay subscribed).
     std::shared_ptr<KComm> dropped;
     std::lock_guard lock(commMutex_);
@@ -68,8 +69,7 @@ void KCommManager::closeConnection() {
         std::lock_guard lock(commMutex_);
         comm.reset();
     }
-    KCommManager* self = this;
-    instance.compare_exchange_strong(self, nullptr);
+    instance.withdraw(this);
     engine::Object::Destroy(gameObject());
 }
 

@@ -7,11 +7,13 @@
 //
 //   auto* go = engine::GameObject::Create("KCommManager");
 //   go->AddComponent<KCommManager>();                // Awake: instance, KComm
-//   KCommManager::instance.load()->initServer();
-//   KCommManager::instance.load()->getKorvelinUserMap();
+//   if (auto manager = KCommManager::instance.load())
+//       manager->initServer();
 //
-// Threads: instance is written on the main thread and read on any; the operations may be
-// called on any thread as KComm's (kcomm.h).
+// Threads: instance is written on the main thread and read on any; what it hands out keeps the
+// manager alive while it is held (kcomm_manager_instance.h), so the receive thread may use the
+// manager while the main thread destroys it. The operations may be called on any thread as
+// KComm's (kcomm.h).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include "client/comm/kcomm.h"
+#include "client/comm/kcomm_manager_instance.h"
 #include "engine/core/component.h"
 
 // What the server client reads of a building to start a construction or to move it (the
@@ -46,8 +49,8 @@ std::array<int, 2> ServerTilePosition(glm::vec3 worldCentre, glm::vec2 tileSize)
 
 class KCommManager : public engine::Component {
   public:
-    // The manager in use; null at start and after closeConnection.
-    static inline std::atomic<KCommManager*> instance{nullptr};
+    // The manager in use; empty at start and after closeConnection.
+    static inline KCommManagerInstance instance;
     // Hand-over flags the town sets from its user-map and shop handlers.
     static inline std::atomic<bool> b_dataReady{false};
     static inline std::atomic<bool> b_shopReady{false};
@@ -62,7 +65,7 @@ class KCommManager : public engine::Component {
     bool reconnectToServer();
     bool isServer() const;
     // Without a server object nothing at all; otherwise KComm::closeConnection, drops the
-    // KComm, clears instance and destroys its own object.
+    // KComm, clears instance and destroys its own object (at the end of the frame).
     void closeConnection();
     void loginToServer(const KLogin* login);
     std::string getIP() const;

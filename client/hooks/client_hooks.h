@@ -10,14 +10,15 @@
 //   it (clearIf) when destroyed. Called on the MAIN thread only: the dispatcher hands the
 //   milestone over with GridHook::postProductionMilestone, which queues the call for the
 //   engine's next frame; the grid then marks the first building with that unique id.
-// - ServerPanelPresence: the watchdog (KServerPanel) sets it while its instance is
-//   registered; the server client reads it on any thread to decide whether to tell the
-//   watchdog about sends and answers.
+// - ServerPanelPresence: the one registry of the watchdog. The scene's watchdog (KServerPanel)
+//   registers its link there while it is KServerPanel::instance; the server client asks it on
+//   any thread whether a watchdog exists and tells the watchdog through it about every request
+//   before the request is written.
 // - TutorialHook::hideOverlay: the tutorial overlay (TutorialLogic) installs it while it
 //   exists; the watchdog calls it on the main thread when it shows the relogin panel during
 //   the tutorial.
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "client/hooks/hook.h"
@@ -37,12 +38,36 @@ struct GridHook {
     static bool postProductionMilestone(std::string uniqueId, bool storageFull);
 };
 
+// The side of the registered watchdog that the server client reaches, on any thread.
+class ServerPanelLink {
+  public:
+    virtual ~ServerPanelLink() = default;
+    // A request is about to be written: its answer is awaited from now on.
+    virtual void onSent() = 0;
+};
+
 struct ServerPanelPresence {
-    static void set(bool present) { present_.store(present); }
-    static bool present() { return present_.load(); }
+    // The registered link, or null. Any thread.
+    static std::shared_ptr<ServerPanelLink> current();
+    // Whether a watchdog is registered. Any thread.
+    static bool present();
+    // Registers next in place of expected when expected is the one registered now (null for
+    // none); true when it did. next may be null (unregistering).
+    static bool replace(const std::shared_ptr<ServerPanelLink>& expected,
+                        std::shared_ptr<ServerPanelLink> next);
+    // Unregisters whatever is registered.
+    static void clear();
+    // true: registers a stand-in that takes sends and does nothing with them, unless a link is
+    // registered already; false: clear(). For exercising the server client without a scene's
+    // watchdog.
+    static void set(bool present);
+    // Tells the registered watchdog that a request is about to be written; false when none is
+    // registered. Any thread.
+    static bool dataSent();
 
   private:
-    static inline std::atomic<bool> present_{false};
+    static std::mutex& mutex();
+    static std::shared_ptr<ServerPanelLink>& slot();
 };
 
 struct TutorialHook {

@@ -32,7 +32,7 @@ void clearPlaceholders(engine::InputField* field) {
 }  // namespace
 
 void Handoff::serverConnected() {
-    if (KCommManager* manager = KCommManager::instance.load()) {
+    if (auto manager = KCommManager::instance.load()) {
         engine::Log::info("request: loginRequest (mail)");
         manager->loginToServer(nullptr);
     }
@@ -98,7 +98,7 @@ void ConnectPanel::Start() {
     if (!KPlayerData::getMail().empty() && KPlayerData::getPassword().empty()) {
         if (StartupSettings::current().testPassword.empty()) {
             engine::Log::info("Connect: no test password configured, waiting for the player");
-        } else if (KCommManager* manager = KCommManager::instance.load()) {
+        } else if (auto manager = KCommManager::instance.load()) {
             manager->initServer();
         }
     }
@@ -138,7 +138,7 @@ void ConnectPanel::initConnection() {
 
 void ConnectPanel::Update() {
     if (handoff->b_canInitServer.exchange(false)) {
-        KCommManager* manager = KCommManager::instance.load();
+        auto manager = KCommManager::instance.load();
         if (!manager) {
             CreateCommManager(go_commManagerPrefab);
             manager = KCommManager::instance.load();

@@ -49,7 +49,7 @@ void Handoff::sendLogin() {
         std::lock_guard lock(loginMutex);
         copy = login;
     }
-    KCommManager* manager = KCommManager::instance.load();
+    auto manager = KCommManager::instance.load();
     if (!manager)
         return;
     if (copy) {
@@ -378,7 +378,7 @@ engine::Routine SceneIntro::connectRoutine() {
     serverWait_ = StartupSettings::current().serverAnswerTimeout;
     handoff->connected = false;
     handoff->connectFailed = false;
-    KCommManager* manager = KCommManager::instance.load();
+    auto manager = KCommManager::instance.load();
     bool sent = false;
     if (!manager) {
         CreateCommManager(go_commManagerPrefab);
@@ -465,7 +465,7 @@ void SceneIntro::Update() {
         engine::Log::info("FINISEHD!!!");
         setStatus("Done");
         std::shared_ptr<const KUnderAttack> underAttack;
-        if (KCommManager* manager = KCommManager::instance.load()) {
+        if (auto manager = KCommManager::instance.load()) {
             underAttack = manager->KGetUnderAttack();
             // Consumed here, so a stale record never starts the countdown again.
             manager->KResetUnderAttack();

@@ -1,6 +1,8 @@
 #include "client/watchdog/kserver_panel.h"
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
@@ -24,21 +26,6 @@
 namespace {
 
 using Handoff = KServerPanel::Handoff;
-
-// The hand-off of the registered watchdog, reachable from the sending threads.
-std::mutex g_currentMutex;
-std::weak_ptr<Handoff> g_current;
-
-void setCurrentHandoff(const std::shared_ptr<Handoff>& handoff) {
-    std::lock_guard lock(g_currentMutex);
-    g_current = handoff;
-}
-
-void clearCurrentHandoff(const std::shared_ptr<Handoff>& handoff) {
-    std::lock_guard lock(g_currentMutex);
-    if (g_current.lock() == handoff)
-        g_current.reset();
-}
 
 std::string requestName(const KorvelinGameComm::KMessage& message) {
     // The root key of the request's JSON text: {"<key>":...}.
@@ -81,13 +68,29 @@ void Handoff::onRemoveServerLoading(bool) {
 }
 
 void KServerPanel::DataSent() {
-    std::shared_ptr<Handoff> handoff;
-    {
-        std::lock_guard lock(g_currentMutex);
-        handoff = g_current.lock();
-    }
-    if (handoff)
-        handoff->onSent();
+    ServerPanelPresence::dataSent();
+}
+
+// --- the registered watchdog (main thread) ---
+
+KServerPanel* ServerPanelInstance::get() const {
+    const auto* handoff = dynamic_cast<const Handoff*>(ServerPanelPresence::current().get());
+    return handoff ? handoff->owner.get() : nullptr;
+}
+
+KServerPanel* ServerPanelInstance::operator->() const {
+    KServerPanel* panel = get();
+    if (!panel)
+        throw std::logic_error("no watchdog is registered");
+    return panel;
+}
+
+KServerPanel& ServerPanelInstance::operator*() const {
+    return *operator->();
+}
+
+void ServerPanelInstance::reset() {
+    ServerPanelPresence::clear();
 }
 
 // --- component ---
@@ -122,12 +125,14 @@ void KServerPanel::Awake() {
     if (!goCommPrefab)
         goCommPrefab = CommManagerTemplate();
 
+    // Registered unless a live watchdog is (a previous scene's watchdog whose object has been
+    // destroyed, or a stand-in, gives way).
     if (!instance) {
-        instance = this;
-        registered_ = true;
-        setCurrentHandoff(handoff_);
-        ServerPanelPresence::set(true);
-        AddEvents();
+        handoff_->owner = this;
+        if (ServerPanelPresence::replace(ServerPanelPresence::current(), handoff_)) {
+            registered_ = true;
+            AddEvents();
+        }
     }
     showIndicator(false);
     showRelogin(false);
@@ -139,11 +144,7 @@ void KServerPanel::OnDestroy() {
     if (!registered_)
         return;
     RemoveEvents();
-    clearCurrentHandoff(handoff_);
-    if (!instance || instance == this) {
-        instance.reset();
-        ServerPanelPresence::set(false);
-    }
+    ServerPanelPresence::replace(handoff_, nullptr);
     registered_ = false;
 }
 
@@ -215,7 +216,7 @@ bool KServerPanel::hasNetwork() const {
 void KServerPanel::startPing() {
     const KCommSettings settings = KComm::defaultSettings();
     std::string host = settings.address;
-    if (KCommManager* manager = KCommManager::instance.load())
+    if (auto manager = KCommManager::instance.load())
         host = manager->getIP();
     ping = engine::platform::Platform::current().Ping(host, settings.port);
     engine::Log::info("watchdog: pinging the server");
@@ -244,13 +245,19 @@ void KServerPanel::ValidateState() {
             showIndicator(true);
             return;
         }
-        case eCS_RECONNECT:
+        case eCS_RECONNECT: {
+            {
+                // An answer taken on the connection being replaced answers nothing now.
+                std::lock_guard lock(handoff_->mutex);
+                handoff_->b_removeServerLoading = false;
+            }
             timePoorConnection = kAnswerTimeout;
             timeReconnect = kAnswerTimeout;
             waitReconnect = true;
             showOverlay(true);
             reconnect();
             return;
+        }
         case eCS_RELOGIN:
             if (KPlayerData::b_needTutorial)
                 TutorialHook::hideOverlay.call();
@@ -261,7 +268,7 @@ void KServerPanel::ValidateState() {
         case eCS_OFFFOCUS:
             showOverlay(true);
             if (hasNetwork()) {
-                if (KCommManager* manager = KCommManager::instance.load()) {
+                if (auto manager = KCommManager::instance.load()) {
                     RemoveEvents();
                     if (auto last = manager->getLastMessage())
                         unanswered_ = last;
@@ -298,7 +305,7 @@ void KServerPanel::reconnect() {
     engine::Log::info("watchdog: reconnecting");
     // 1. Remove the connection manager, remembering the request still waiting for its answer.
     for (int guard = 0; guard < 4; ++guard) {
-        KCommManager* manager = KCommManager::instance.load();
+        auto manager = KCommManager::instance.load();
         if (!manager)
             break;
         if (auto last = manager->getLastMessage())
@@ -306,21 +313,24 @@ void KServerPanel::reconnect() {
         if (manager->isServer()) {
             manager->closeConnection();
         } else {
-            KCommManager::instance.store(nullptr);
+            KCommManager::instance.withdraw(manager.get());
             engine::Object::Destroy(manager->gameObject());
         }
     }
     // 2. A new manager (it registers itself).
     CreateCommManager(goCommPrefab);
-    // 3. The scene subscribes again; closing the connection cleared every event.
+    // 3. The watchdog's own handlers, before the resume can be answered.
+    AddEvents();
+    // 4. Resume the stored session on a new connection.
+    auto manager = KCommManager::instance.load();
+    engine::Log::info("request: resume session");
+    const bool sent = manager && manager->reconnectToServer();
+    manager.reset();
+    // 5. The scene subscribes again (closing the connection cleared every event), once the new
+    //    connection exists, so a request it makes there (the battle's map) goes out on it.
     if (SceneBase* scene = CurrentScene::Get())
         scene->AddAllEvents();
-    // 4. The watchdog's own handlers.
-    AddEvents();
-    // 5. Resume the stored session on a new connection.
-    KCommManager* manager = KCommManager::instance.load();
-    engine::Log::info("request: resume session");
-    if (!manager || !manager->reconnectToServer()) {
+    if (!sent) {
         engine::Log::warning("watchdog: the resume could not be sent");
         handoff_->onReconnectFailed();
     }
@@ -331,7 +341,7 @@ void KServerPanel::replayUnanswered() {
     unanswered_.reset();
     if (!request)
         return;
-    KCommManager* manager = KCommManager::instance.load();
+    auto manager = KCommManager::instance.load();
     if (!manager)
         return;
     if (IsReadOnlyRequest(*request)) {
@@ -382,7 +392,19 @@ void KServerPanel::Update() {
 
     const float dt = engine::Time::unscaledDeltaTime();
     const eConnectState now = connectionState();
-    if (!network) {
+    if (waitReconnect) {
+        // The resume's time runs in whatever state a send or an answer left meanwhile; the
+        // unanswered-request timer waits, so no second reconnect starts over this one.
+        timeReconnect -= dt;
+        if (timeReconnect < 0.0F) {
+            engine::Log::warning("watchdog: the resume was not answered");
+            waitReconnect = false;
+            SetConnectionState(eCS_RELOGIN);
+            return;
+        }
+        if (!network)
+            showIndicator(true);
+    } else if (!network) {
         showIndicator(true);
     } else if (now == eCS_DATASEND) {
         timePoorConnection -= dt;
@@ -390,14 +412,6 @@ void KServerPanel::Update() {
             timePoorConnection = kPingRetry;
             showIndicator(true);
             startPing();
-        }
-    } else if (now == eCS_RECONNECT && waitReconnect) {
-        timeReconnect -= dt;
-        if (timeReconnect < 0.0F) {
-            engine::Log::warning("watchdog: the resume was not answered");
-            waitReconnect = false;
-            SetConnectionState(eCS_RELOGIN);
-            return;
         }
     }
 
@@ -443,7 +457,7 @@ void KServerPanel::Update() {
 }
 
 void KServerPanel::Relogin() {
-    if (KCommManager* manager = KCommManager::instance.load())
+    if (auto manager = KCommManager::instance.load())
         manager->closeConnection();
     KPlayerData::isReconnect = true;
     unanswered_.reset();

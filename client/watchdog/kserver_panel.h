@@ -12,15 +12,21 @@
 // stays unanswered for 10 s, or a failed send shows the relogin panel, whose button restarts
 // the start-up ("Reconnecting...").
 //
-// Threads. Sends and answers are reported on whatever thread makes or receives them:
-// DataSent() moves the state to eCS_DATASEND at once, and an answer arriving after that
-// (KComm::KEventRemoveServerLoading) marks the send answered even if the main thread has not
-// shown the overlay yet, so a fast answer never leaves the overlay up. Everything else runs
+// The resume has 10 s of unscaled time whatever happens meanwhile (requests sent and answered,
+// a late answer of the replaced connection): the overlay then ends online again or in the
+// relogin panel.
+//
+// Threads. Sends and answers are reported on whatever thread makes or receives them: the
+// server client reports every request before it is written (ServerPanelPresence::dataSent,
+// which is DataSent()), moving the state to eCS_DATASEND at once, and an answer arriving after
+// that (KComm::KEventRemoveServerLoading) marks the send answered even if the main thread has
+// not shown the overlay yet, so a fast answer never leaves the overlay up. Everything else runs
 // in the per-frame step on the main thread.
 #include <atomic>
 #include <memory>
 #include <mutex>
 
+#include "client/hooks/client_hooks.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
@@ -34,6 +40,22 @@ namespace platform {
 class ServerPing;
 }
 }  // namespace engine
+
+class KServerPanel;
+
+// KServerPanel::instance: the scene's watchdog as the registry (ServerPanelPresence) holds it.
+// Main thread; other threads ask ServerPanelPresence.
+class ServerPanelInstance {
+  public:
+    // The registered watchdog; nullptr when none is registered or its object was destroyed.
+    KServerPanel* get() const;
+    explicit operator bool() const { return get() != nullptr; }
+    // std::logic_error when there is none.
+    KServerPanel* operator->() const;
+    KServerPanel& operator*() const;
+    // Unregisters whatever is registered.
+    void reset();
+};
 
 class KServerPanel : public engine::Component {
   public:
@@ -55,10 +77,11 @@ class KServerPanel : public engine::Component {
 
     // The watchdog of the current scene (main thread). A new scene's watchdog takes the place
     // once the previous one's object has been destroyed.
-    static inline engine::Ref<KServerPanel> instance;
+    static inline ServerPanelInstance instance;
 
-    // Any thread: a request went out. Moves the current watchdog to eCS_DATASEND; the main
-    // thread shows the overlay in its next frame. Nothing without a watchdog.
+    // Any thread: a request is going out. Moves the current watchdog to eCS_DATASEND; the main
+    // thread shows the overlay in its next frame. Nothing without a watchdog. The server client
+    // calls it for every request.
     static void DataSent();
 
     // Scene objects (found by name under the component's object when left empty).
@@ -107,14 +130,16 @@ class KServerPanel : public engine::Component {
 
     // The hand-off between the network threads and the main thread (public for the event
     // binding; not for use by the game).
-    struct Handoff {
+    struct Handoff : ServerPanelLink {
+        // The watchdog this hand-off belongs to (written before it is registered; main thread).
+        engine::Ref<KServerPanel> owner;
         std::mutex mutex;
         eConnectState state = eCS_ONLINE;
         bool sendPending = false;
         bool b_needRelogin = false;
         bool b_reconnectDone = false;
         bool b_removeServerLoading = false;
-        void onSent();
+        void onSent() override;
         void onReconnectDone();
         void onReconnectFailed();
         void onRemoveServerLoading(bool);

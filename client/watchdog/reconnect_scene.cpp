@@ -12,7 +12,7 @@ void ReconnectScene::Handoff::Connected() {
 void ReconnectScene::ConnectPressed() {
     if (!KCommManager::instance.load())
         CreateCommManager(go_commManagerPrefab);
-    KCommManager* manager = KCommManager::instance.load();
+    auto manager = KCommManager::instance.load();
     if (!manager)
         return;
     // Exactly one subscription, however often the button is pressed.
@@ -24,7 +24,7 @@ void ReconnectScene::ConnectPressed() {
 
 void ReconnectScene::DisconnectPressed() {
     events_.clear();
-    if (KCommManager* manager = KCommManager::instance.load())
+    if (auto manager = KCommManager::instance.load())
         manager->closeConnection();
     if (txt_state)
         txt_state->setText("Disconnected");

@@ -16,7 +16,6 @@ void StandInTown::Handoff::onSend(const std::string& request) {
     const auto close = open == std::string::npos ? open : request.find('"', open + 1);
     if (close != std::string::npos)
         engine::Log::info("request: " + request.substr(open + 1, close - open - 1));
-    KServerPanel::DataSent();
 }
 
 void StandInTown::Handoff::onUserData(std::shared_ptr<const User>) {
@@ -53,7 +52,7 @@ void StandInTown::Update() {
 
 engine::Routine StandInTown::requestUserMap() {
     co_await engine::wait::seconds(1.0);
-    if (KCommManager* manager = KCommManager::instance.load())
+    if (auto manager = KCommManager::instance.load())
         manager->getKorvelinUserMap();
 }
 

@@ -3,7 +3,7 @@
 // its start-up and watchdog tests register this small scene instead of the game's town. It does
 // what those tests look at in the town: the watchdog overlay under "Canvas", a controller that
 // makes itself the current scene, subscribes its events (again after a reconnect, through
-// AddAllEvents), tells the watchdog of every request sent ("request: <root key>" in the log),
+// AddAllEvents), logs every request sent ("request: <root key>"),
 // forwards focus changes, and asks for the player's base one second after it starts.
 #include <atomic>
 #include <memory>

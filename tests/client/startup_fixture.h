@@ -60,7 +60,7 @@ class ClientFixture : public ::testing::Test {
 
     void TearDown() override {
         if (engine) {
-            if (KCommManager* manager = KCommManager::instance.load())
+            if (auto manager = KCommManager::instance.load())
                 manager->closeConnection();
             engine->step();
             engine.reset();

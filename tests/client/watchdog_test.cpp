@@ -11,55 +11,12 @@
 #include "net/requests/request_message_types.h"
 #include "tests/client/kcomm_test_door.h"
 #include "tests/client/startup_fixture.h"
+#include "tests/client/watchdog_fixture.h"
 
 namespace {
 
 using namespace startup_test;
-using State = KServerPanel::eConnectState;
-
-const char* kReloginButton = "Canvas/KServerPanel/Overlay/ReloginPanel/ButtonRelogin";
-
-class WatchdogTest : public ClientFixture {
-  protected:
-    // A connected manager, then the town; returns once the town's user-map request went out.
-    void enterTown() {
-        store->SetInt("ISGUEST", 0);
-        store->SetInt("AgreementAccept", 0);
-        startServer();
-        startEngine(nullptr);
-        CreateCommManager();
-        ASSERT_NE(KCommManager::instance.load(), nullptr);
-        ASSERT_TRUE(KCommManager::instance.load()->initServer());
-        ASSERT_TRUE(waitReal([&] { return !server.sent().empty(); }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        engine::LogCapture log(engine::LogLevel::Info);
-        engine::SceneManager::LoadScene("Town");
-        engine->step();
-        ASSERT_EQ(scene(), "Town");
-        // The request is sent on the main thread, so the frame it went out in is known.
-        ASSERT_TRUE(stepUntil([&] { return log.contains("request: getUserMapRequest"); }, 2.0));
-        sentAt = now();
-        ASSERT_TRUE(waitReal([&] { return requestCount("getUserMapRequest") == 1; }));
-    }
-    double sentAt = 0.0;
-
-    KServerPanel& panel() { return *KServerPanel::instance; }
-    StandInTown& town() { return *StandInTown::instance; }
-
-    bool resumed() const {
-        for (const auto& f : server.frames())
-            if (f.resume)
-                return true;
-        return false;
-    }
-
-    // Runs until the 10 s without an answer have passed and the indicator shows.
-    void waitForIndicator() {
-        runFor(sentAt + KServerPanel::kAnswerTimeout - 0.3 - now());
-        EXPECT_FALSE(panel().indicatorShown()) << "not before 10 s";
-        ASSERT_TRUE(stepUntil([&] { return panel().indicatorShown(); }, 0.5));
-    }
-};
+using namespace watchdog_test;
 
 TEST_F(WatchdogTest, TenSecondsWithoutAnswerAtTimeScaleZeroResumeAndRepeatTheRead) {
     server.onRequest("getUserMapRequest", {testsupport::Reply::failing(testsupport::Fault::Silent),
@@ -154,7 +111,7 @@ TEST_F(WatchdogTest, FailedSendShowsTheReloginPanel) {
     server.resetClient();
     // The first write after the reset may still leave; a later one fails.
     for (int i = 0; i < 200 && !panel().reloginShown(); ++i) {
-        if (KCommManager* manager = KCommManager::instance.load())
+        if (auto manager = KCommManager::instance.load())
             manager->getShopCategoies();
         engine->step();
         engine->step();

@@ -31,7 +31,7 @@ TEST_F(FixtureTest, TheBaseSceneHasTheNamesAndPathsTheGameLooksUp) {
 }
 
 TEST_F(FixtureTest, RequestsAreRecordedWithTheirFieldsInsteadOfSent) {
-    KCommManager* manager = KCommManager::instance.load();
+    auto manager = KCommManager::instance.load();
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager, server().manager());
     EXPECT_FALSE(manager->isServer()) << "there is no connection";
