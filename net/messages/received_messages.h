@@ -13,22 +13,24 @@ using ReceivedMessages = JoinMessageLists<TownMessages, BattleMessages>;
 
 namespace received_messages_check {
 
-// One class per number from 12 to 50, each under its own name.
+// One class for every member from loginResponse on (the ones before it are no JSON messages
+// the library builds), each under its own name.
 template <class... M>
-constexpr bool coversLoginToClaimReward(MessageList<M...>) {
+constexpr bool coversEveryMemberFromLogin(MessageList<M...>) {
     constexpr auto first =
         static_cast<std::int32_t>(KResponseMessageTypes::eMessageTypes::loginResponse);
-    constexpr auto last =
-        static_cast<std::int32_t>(KResponseMessageTypes::eMessageTypes::claimQuestRewardResponse);
-    return sizeof...(M) == static_cast<std::size_t>(last - first + 1) &&
-           ((kindOf<M>() >= first && kindOf<M>() <= last) && ...);
+    std::size_t members = 0;
+    for (const auto& member : KResponseMessageTypes::kMembers) {
+        members += static_cast<std::int32_t>(member.type) >= first ? 1 : 0;
+    }
+    return sizeof...(M) == members && ((kindOf<M>() >= first) && ...);
 }
 
 static_assert(kindsAreUnique(ReceivedMessages{}), "two message classes carry the same number");
 static_assert(rootKeysMatchKinds(ReceivedMessages{}),
               "a message class's root key is not the name of its number");
-static_assert(coversLoginToClaimReward(ReceivedMessages{}),
-              "every number from loginResponse to claimQuestRewardResponse needs one class");
+static_assert(coversEveryMemberFromLogin(ReceivedMessages{}),
+              "every member from loginResponse on needs exactly one class");
 
 }  // namespace received_messages_check
 

@@ -59,12 +59,12 @@ class KResponseMessageTypes {
 
     static constexpr std::size_t kCount = 42;
 
-  private:
+    // Each member with its name.
     struct Member {
         eMessageTypes type;
         std::string_view name;
     };
-    // In ascending order of value.
+    // Every member with its name, in ascending order of value.
     static constexpr std::array<Member, kCount> kMembers{{
         {eMessageTypes::testMessageResponse, "testMessageResponse"},
         {eMessageTypes::testMessageResponse2, "testMessageResponse2"},
@@ -110,7 +110,6 @@ class KResponseMessageTypes {
         {eMessageTypes::claimQuestRewardResponse, "claimQuestRewardResponse"},
     }};
 
-  public:
     // All members in ascending order of value.
     static const std::array<eMessageTypes, kCount>& MessageTypesArray();
     // The member's name, which is its root key; empty for a value that is no member.

@@ -52,9 +52,8 @@ static_assert(!rootKeysMatchKinds(MessageList<First, WrongKey>{}));
 static_assert(largestKind(MessageList<Session, First>{}) == 16);
 static_assert(countIn<First>(JoinMessageLists<MessageList<First>, MessageList<Session, First>>{}) ==
               2);
-static_assert(TownMessages::size == 22 && BattleMessages::size == 17);
-static_assert(ReceivedMessages::size == 39);
-static_assert(DeliveredMessages::size == 42);
+// The library delivers its session answers and the local error beside the received messages.
+static_assert(DeliveredMessages::size == ReceivedMessages::size + 3);
 static_assert(KResponseMessageTypes::FromName("startAttackNotify") == T::startAttackNotify);
 static_assert(!KResponseMessageTypes::FromName("startAttacknotify").has_value());
 
@@ -86,15 +85,17 @@ TEST(ReceivedMessageList, EveryClassBuildsItselfUnderItsOwnNumberAndRootKey) {
     std::set<std::int32_t> seen;
     expectEachBuildsItself(registry, ReceivedMessages{}, seen);
     EXPECT_EQ(seen.size(), ReceivedMessages::size);
-    // Nothing else is registered: 12 to 50, and not the test messages or the local error.
+    // Nothing else is registered: from the log-in answer on, not the test messages or the local
+    // error.
     std::set<std::int32_t> registered;
     for (const auto& [kind, factory] : registry) {
         registered.insert(kind);
         EXPECT_NE(factory, nullptr);
     }
     EXPECT_EQ(registered, seen);
-    EXPECT_EQ(*registered.begin(), 12);
-    EXPECT_EQ(*registered.rbegin(), 50);
+    EXPECT_EQ(*registered.begin(), static_cast<std::int32_t>(T::loginResponse));
+    EXPECT_EQ(*registered.rbegin(),
+              static_cast<std::int32_t>(KResponseMessageTypes::kMembers.back().type));
 }
 
 TEST(ReceivedMessageList, EachSideRegistersItsOwnListOnly) {
