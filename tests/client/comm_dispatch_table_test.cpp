@@ -131,14 +131,17 @@ TEST(DispatchTable, AMessageOfAnotherClassUnderARowsNumberIsLoggedAndDropped) {
     EXPECT_EQ(context.journal, (std::vector<std::string>{"online", "alpha 1"}));
 }
 
+struct Keeper {
+    Ptr<Alpha> kept;
+    void RemoveServerPanel() {}
+};
+void keep(Keeper& keeper, const Ptr<Alpha>& m) {
+    keeper.kept = m;
+}
+
 TEST(DispatchTable, TheHandlerGetsTheDeliveredObjectItself) {
-    struct Keeper {
-        Ptr<Alpha> kept;
-        void RemoveServerPanel() {}
-    };
-    using KeepTable = kcomm_dispatch::DispatchTable<
-        MessageList<Alpha>,
-        On<Alpha, [](Keeper& k, const Ptr<Alpha>& m) { k.kept = m; }, Online::No>>;
+    using KeepTable =
+        kcomm_dispatch::DispatchTable<MessageList<Alpha>, On<Alpha, keep, Online::No>>;
     Keeper keeper;
     const auto message = std::make_shared<const Alpha>(42);
     KeepTable::dispatch(keeper, message);
