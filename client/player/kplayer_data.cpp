@@ -54,19 +54,7 @@ void KPlayerData::resetData() {
 void KPlayerData::resetForTests() {
     appVersion = 90;
     s_NickName.set({});
-    f_currentXP = 0.0F;
-    f_maxXP = 0.0F;
-    i_level = 0;
-    i_attackCost = 0;
-    i_gold = 0;
-    i_gold_max = 0;
-    i_wood = 0;
-    i_wood_max = 0;
-    i_iron = 0;
-    i_iron_max = 0;
-    i_stone = 0;
-    i_stone_max = 0;
-    i_gem = 0;
+    resources.set(KPlayerResources{});
     b_canUpgradeCapitolium = false;
     fu_buildings.reset();
     b_isInLoad = false;

@@ -8,7 +8,8 @@
 // dialogs read on the main thread, so
 // - scalar fields are std::atomic (plain assignment and reading work as usual),
 // - text fields are Guarded<std::string> (set()/get(), or assignment and conversion),
-// - cached replies and records are Published<T> (set() a complete record, get() one).
+// - cached replies and records are Published<T> (set() a complete record, get() one),
+// - values written together are one PublishedRecord<T> (the resources).
 // The stored settings (loadData, saveData, deleteUser) belong to the main thread.
 //
 // The password is stored only in a protected form (see password_protection.h); it is never
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "client/player/player_resources.h"
 #include "client/player/published.h"
 #include "client/records/kopponent.h"
 #include "net/messages/battle/attacker_info_messages.h"
@@ -61,20 +63,11 @@ class KPlayerData {
     // The player's nickname (log-in reply, nickname dialogs).
     static inline Guarded<std::string> s_NickName;
 
-    // --- experience and resources (written together by the resource counters) ---
-    static inline std::atomic<float> f_currentXP{0.0F};
-    static inline std::atomic<float> f_maxXP{0.0F};
-    static inline std::atomic<int> i_level{0};
-    static inline std::atomic<int> i_attackCost{0};
-    static inline std::atomic<int> i_gold{0};
-    static inline std::atomic<int> i_gold_max{0};
-    static inline std::atomic<int> i_wood{0};
-    static inline std::atomic<int> i_wood_max{0};
-    static inline std::atomic<int> i_iron{0};
-    static inline std::atomic<int> i_iron_max{0};
-    static inline std::atomic<int> i_stone{0};
-    static inline std::atomic<int> i_stone_max{0};
-    static inline std::atomic<int> i_gem{0};
+    // --- experience and resources ---
+    // Written together by the resource counters, so published as one record: set() a whole
+    // record, or update() a changed copy. get() is never null; it starts as the start values.
+    static inline PublishedRecord<KPlayerResources> resources;
+    // The town hall may be upgraded: set with a level-up, read and cleared by the town hall.
     static inline std::atomic<bool> b_canUpgradeCapitolium{false};
 
     // --- the player's base and the cached replies ---

@@ -11,6 +11,8 @@
 //   one complete, immutable record with get() and keeps it alive for as long as it holds the
 //   pointer, however often the writer publishes meanwhile. Nothing is ever changed in a record
 //   after it has been published: to change one field, publish a changed copy (update()).
+// - Values written together that a reader must see together (the player's resources) are one
+//   PublishedRecord<T>: like Published<T>, but always holding a record, never null.
 // - Records taken from a received message point into that message (std::shared_ptr's aliasing
 //   form), so the cached reply keeps the message alive and nothing is copied.
 // - Event handlers on the receive thread only store into such slots (or into a hand-off object
@@ -83,6 +85,32 @@ class Published {
   private:
     mutable std::mutex mutex_;
     Ptr value_;
+};
+
+// A record that always exists: it starts as T{} and is only ever replaced whole, so get() is
+// never null. For values written together that a reader must see together.
+template <class T>
+class PublishedRecord {
+  public:
+    PublishedRecord() : slot_(std::make_shared<const T>()) {}
+    PublishedRecord(const PublishedRecord&) = delete;
+    PublishedRecord& operator=(const PublishedRecord&) = delete;
+
+    // Publishes a complete record.
+    void set(T value) { slot_.emplace(std::move(value)); }
+    // The record published last (never null).
+    std::shared_ptr<const T> get() const { return slot_.get(); }
+    // Publishes change(current record) in one step: no other set() comes in between. change
+    // takes a const T& and returns the next T; keep it short.
+    template <class F>
+    std::shared_ptr<const T> update(F&& change) {
+        return slot_.update([&change](const std::shared_ptr<const T>& current) {
+            return std::make_shared<const T>(change(*current));
+        });
+    }
+
+  private:
+    Published<T> slot_;
 };
 
 // A small value copied in and out under a lock (texts, ids).

@@ -22,10 +22,13 @@ struct KAttackUnits {
     int i_skillPoints = 0;
 };
 
-// The attack window, unix seconds (UTC).
+// The attack window, unix seconds (UTC), and the server's result for the start: 0 the attack
+// runs; any other value is a start the server refused (its window is then not to be used).
+// The start-attack notification always carries 0.
 struct KAttackStart {
     std::uint64_t startTime = 0;
     std::uint64_t endTime = 0;
+    std::int32_t result = 0;
 };
 
 // One battle event for KCommManager::reportAttackState: one flag set with its id.

@@ -136,7 +136,9 @@ std::optional<double> parseDecimal(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || text.front() == '+' || text.front() == '-') {
+    // A digit or the decimal point first: the parser below would also take "inf", "infinity"
+    // and "nan" in any case, which are no decimal numbers.
+    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.')) {
         return std::nullopt;
     }
     double value = 0;

@@ -56,7 +56,8 @@ namespace KorvelinGameComm {
 // The number readings on their own, shared by JsonValue and usable on plain text.
 namespace lenient {
 // Decimal text as the server may write a number: optional surrounding blanks, optional sign,
-// decimal point and exponent. std::nullopt when the text is not such a number.
+// decimal point and exponent. std::nullopt when the text is not such a number (the texts
+// "inf", "infinity" and "nan" included, in any case and with any sign).
 std::optional<double> parseDecimal(std::string_view text);
 // Decimal integer text (optional blanks and sign); saturates beyond the 64-bit range.
 std::optional<std::int64_t> parseDecimalInteger(std::string_view text);

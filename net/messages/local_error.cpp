@@ -13,7 +13,7 @@ std::string ErrorTable::GetDescription(ErrorCode enumerationValue) {
 }
 
 LocalError::LocalError(ErrorTable::ErrorCode code)
-    : KMessage(static_cast<std::int32_t>(KResponseMessageTypes::eMessageTypes::localError)),
+    : KMessage(static_cast<std::int32_t>(kKind)),
       errorCode(code),
       errorDescription(ErrorTable::GetDescription(code)) {}
 

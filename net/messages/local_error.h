@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/kmessage.h"
+#include "net/messages/response_message_types.h"
 
 namespace KorvelinGameComm {
 
@@ -21,6 +22,8 @@ class ErrorTable {
 
 class LocalError : public KMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::localError;
+
     explicit LocalError(ErrorTable::ErrorCode code);
 
     const ErrorTable::ErrorCode errorCode;

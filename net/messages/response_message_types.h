@@ -59,12 +59,77 @@ class KResponseMessageTypes {
 
     static constexpr std::size_t kCount = 42;
 
+    // Each member with its name.
+    struct Member {
+        eMessageTypes type;
+        std::string_view name;
+    };
+    // Every member with its name, in ascending order of value.
+    static constexpr std::array<Member, kCount> kMembers{{
+        {eMessageTypes::testMessageResponse, "testMessageResponse"},
+        {eMessageTypes::testMessageResponse2, "testMessageResponse2"},
+        {eMessageTypes::localError, "localError"},
+        {eMessageTypes::loginResponse, "loginResponse"},
+        {eMessageTypes::getKorvelinDatabaseResponse, "getKorvelinDatabaseResponse"},
+        {eMessageTypes::getUserMapResponse, "getUserMapResponse"},
+        {eMessageTypes::getKorvelinBuildingByIDResponse, "getKorvelinBuildingByIDResponse"},
+        {eMessageTypes::getShopResponse, "getShopResponse"},
+        {eMessageTypes::getBuildingInfoByIdResponse, "getBuildingInfoByIdResponse"},
+        {eMessageTypes::startConstructionResponse, "startConstructionResponse"},
+        {eMessageTypes::abortConstructionResponse, "abortConstructionResponse"},
+        {eMessageTypes::speedUpConstructionResponse, "speedUpConstructionResponse"},
+        {eMessageTypes::constructionFinishedNotify, "constructionFinishedNotify"},
+        {eMessageTypes::userDataChangedNotify, "userDataChangedNotify"},
+        {eMessageTypes::getSUGemCountResponse, "getSUGemCountResponse"},
+        {eMessageTypes::productsHarvestResponse, "productsHarvestResponse"},
+        {eMessageTypes::reachedProductsMilestoneNotify, "reachedProductsMilestoneNotify"},
+        {eMessageTypes::changePositionResponse, "changePositionResponse"},
+        {eMessageTypes::getListOfAttackerObjectsResponse, "getListOfAttackerObjectsResponse"},
+        {eMessageTypes::getDefaultAttackerInfoResponse, "getDefaultAttackerInfoResponse"},
+        {eMessageTypes::getUpgradeAttackerInfoResponse, "getUpgradeAttackerInfoResponse"},
+        {eMessageTypes::getCurrentArmiesResponse, "getCurrentArmiesResponse"},
+        {eMessageTypes::getListOfArmiesResponse, "getListOfArmiesResponse"},
+        {eMessageTypes::startTrainingResponse, "startTrainingResponse"},
+        {eMessageTypes::trainingFinishedNotify, "trainingFinishedNotify"},
+        {eMessageTypes::findOpponentResponse, "findOpponentResponse"},
+        {eMessageTypes::getOpponentMapResponse, "getOpponentMapResponse"},
+        {eMessageTypes::getArmyResponse, "getArmyResponse"},
+        {eMessageTypes::reportAttackStateResponse, "reportAttackStateResponse"},
+        {eMessageTypes::startAttackResponse, "startAttackResponse"},
+        {eMessageTypes::quitAttackResponse, "quitAttackResponse"},
+        {eMessageTypes::endAttackNotify, "endAttackNotify"},
+        {eMessageTypes::getTutorialObjectResponse, "getTutorialObjectResponse"},
+        {eMessageTypes::getUnitCountInShipsResponse, "getUnitCountInShipsResponse"},
+        {eMessageTypes::getRankedUsersResponse, "getRankedUsersResponse"},
+        {eMessageTypes::attackFinishedNotify, "attackFinishedNotify"},
+        {eMessageTypes::startAttackNotify, "startAttackNotify"},
+        {eMessageTypes::setGenderResponse, "setGenderResponse"},
+        {eMessageTypes::getListOfQuestsResponse, "getListOfQuestsResponse"},
+        {eMessageTypes::setNicknameResponse, "setNicknameResponse"},
+        {eMessageTypes::questCompletedNotify, "questCompletedNotify"},
+        {eMessageTypes::claimQuestRewardResponse, "claimQuestRewardResponse"},
+    }};
+
     // All members in ascending order of value.
     static const std::array<eMessageTypes, kCount>& MessageTypesArray();
     // The member's name, which is its root key; empty for a value that is no member.
-    static std::string_view Name(eMessageTypes type);
+    static constexpr std::string_view Name(eMessageTypes type) {
+        for (const Member& member : kMembers) {
+            if (member.type == type) {
+                return member.name;
+            }
+        }
+        return {};
+    }
     // The member whose name is exactly key, if any.
-    static std::optional<eMessageTypes> FromName(std::string_view key);
+    static constexpr std::optional<eMessageTypes> FromName(std::string_view key) {
+        for (const Member& member : kMembers) {
+            if (member.name == key) {
+                return member.type;
+            }
+        }
+        return std::nullopt;
+    }
 };
 
 }  // namespace KorvelinGameComm

@@ -1,23 +1,19 @@
 #pragma once
-// The registry that turns a recognised root key into its message object.
+// The registry that turns a recognised root key into its message object, built from the type
+// lists of net/messages/received_messages.h: one factory per class, under the class's number.
 //
-// A message class M is registered with one line in net/messages/town/registrations.cpp or
-// net/messages/battle/registrations.cpp:
-//
-//     AddResponseMessage<KLoginResponse>(list,
-//     KResponseMessageTypes::eMessageTypes::loginResponse);
-//
-// M needs a constructor `explicit M(const JsonValue& json)` taking the value under its root key
-// (see net/messages/json_reader.h for the reading rules). The receive path calls a factory only
-// for the member whose name it found as a non-null root key.
+// A message class M needs a constructor `explicit M(const JsonValue& json)` taking the value
+// under its root key (see net/messages/json_reader.h for the reading rules) and the static
+// members kKind and kRootKey (net/messages/message_list.h). The receive path calls a factory
+// only for the member whose name it found as a non-null root key.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
 
 #include "net/kmessage.h"
 #include "net/messages/json_reader.h"
+#include "net/messages/message_list.h"
 #include "net/messages/response_message_types.h"
 
 namespace KorvelinGameComm {
@@ -30,17 +26,23 @@ struct Pair {
 
 // (root key, parsed JSON root): First names the member, Second is the whole parsed object.
 using ResponsePair = Pair<std::string_view, JsonValue>;
-using ResponseMessageFactory = std::function<KMessagePtr(const ResponsePair&)>;
+using ResponseMessageFactory = KMessagePtr (*)(const ResponsePair&);
 using ResponseMessageList = std::map<std::int32_t, ResponseMessageFactory>;
 
+// Builds an M from the value under the pair's root key.
 template <class M>
-void AddResponseMessage(ResponseMessageList& list, KResponseMessageTypes::eMessageTypes type) {
-    list[static_cast<std::int32_t>(type)] = [](const ResponsePair& pair) -> KMessagePtr {
-        return std::make_shared<const M>(pair.Second.child(pair.First));
-    };
+KMessagePtr MakeResponseMessage(const ResponsePair& pair) {
+    return std::make_shared<const M>(pair.Second.child(pair.First));
 }
 
-// Defined next to the town-side and battle-side message classes.
+// One factory per class of the list, under the class's number.
+template <class... M>
+void AddResponseMessages(ResponseMessageList& list, MessageList<M...>) {
+    static_assert(kindsAreUnique(MessageList<M...>{}), "two message classes carry one number");
+    ((list[kindOf<M>()] = &MakeResponseMessage<M>), ...);
+}
+
+// The town side's and the battle side's factories.
 void registerTownMessages(ResponseMessageList& list);
 void registerBattleMessages(ResponseMessageList& list);
 

@@ -107,8 +107,9 @@ TEST_F(Dispatch, LogInAnswersByResultWithAndWithoutSubscribers) {
         EXPECT_EQ(KPlayerData::b_needTutorial.load(), row.stored);
         const auto attack = comm->underAttack.get();
         ASSERT_EQ(attack != nullptr, row.underAttack.has_value());
-        if (attack)
+        if (attack) {
             EXPECT_FLOAT_EQ(attack->f_time, *row.underAttack);
+        }
     }
 }
 
@@ -338,6 +339,7 @@ TEST_F(Dispatch, WhichMessagesReturnTheWatchdogToOnline) {
         {R"({"getArmyResponse":{"result":0}})", true},
         {R"({"reportAttackStateResponse":{"result":0}})", true},
         {R"({"startAttackResponse":{"result":0}})", true},
+        {R"({"startAttackResponse":{"result":3}})", true},
         {R"({"quitAttackResponse":{"result":0}})", true},
         {R"({"endAttackNotify":{"starCount":1}})", true},
         {R"({"getTutorialObjectResponse":{"result":0}})", true},
@@ -360,8 +362,9 @@ TEST_F(Dispatch, WhichMessagesReturnTheWatchdogToOnline) {
         const int before = removed->count();
         pushAndSettle(row.json);
         EXPECT_EQ(removed->count() - before, row.online ? 1 : 0);
-        if (row.online)
+        if (row.online) {
             EXPECT_EQ(removed->get(), std::optional<bool>(false)) << "always raised with false";
+        }
     }
 }
 

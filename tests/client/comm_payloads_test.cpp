@@ -189,7 +189,8 @@ TEST_F(Payloads, BattleAnswersAndTheOpponent) {
                (r->skill ? r->skill->UniqueId.value_or("-") : "none"));
     });
     on(KComm::KEventFStartAttack, [j](kcomm_types::Ref<KAttackStart> s) {
-        j->add("start " + std::to_string(s->startTime) + "-" + std::to_string(s->endTime));
+        j->add("start " + std::to_string(s->startTime) + "-" + std::to_string(s->endTime) +
+               " result " + std::to_string(s->result));
     });
     on(KComm::KEventQuitAttack, [j] { j->add("quit"); });
     on(KComm::KEventEndAttackReport, [j](kcomm_types::Ref<KEndAttackReport> r) {
@@ -217,6 +218,8 @@ TEST_F(Payloads, BattleAnswersAndTheOpponent) {
         R"("skill":{"id":10,"uniqueId":"sk-1","nextUseCost":3}}})");
     pushAndSettle(R"({"reportAttackStateResponse":{"result":0,"energy":2}})");
     pushAndSettle(R"({"startAttackResponse":{"result":0,"startTime":30,"endTime":210}})");
+    // A refused start reaches the battle with its result, so it can be ignored there.
+    pushAndSettle(R"({"startAttackResponse":{"result":3,"errorMessage":"no"}})");
     pushAndSettle(R"({"startAttackNotify":{"startTime":31,"endTime":211}})");
     pushAndSettle(R"({"quitAttackResponse":{"result":0}})");
     pushAndSettle(R"({"endAttackNotify":{"starCount":2,"cupCount":-5,"isWin":1,)"
@@ -228,8 +231,8 @@ TEST_F(Payloads, BattleAnswersAndTheOpponent) {
               (Lines{"map 8 Rival cost 0 10-190 buildings 2 data 1",
                      "found 0 9 cost 300 gem 0 lobby 55", "found 1 11 cost 400 gem 7 lobby 0 1=100",
                      "map 11 Foe cost 400 20-200 buildings 0 data 1", "army", "state 4 1 35 sk-1",
-                     "state 2 0 0 none", "start 30-210", "start 31-211", "quit",
-                     "end 2 -5 1 units 1 loot 0", "ships 1"}));
+                     "state 2 0 0 none", "start 30-210 result 0", "start 0-0 result 3",
+                     "start 31-211 result 0", "quit", "end 2 -5 1 units 1 loot 0", "ships 1"}));
     const auto units = comm->attackUnits.get();
     ASSERT_NE(units, nullptr);
     EXPECT_EQ(units->i_skillPoints, 6);

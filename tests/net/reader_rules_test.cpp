@@ -78,8 +78,24 @@ const ReadingCase kCases[] = {
     {"\"1e400\"", kIntMax, 0, 0, std::numeric_limits<double>::max(), true, "1e400"},
     {"\"99999999999999999999999\"", kIntMax, kLongMax, static_cast<std::uint64_t>(kLongMax), 1e23,
      true, "99999999999999999999999"},
+    // infinities and NaN written as text are no decimal numbers: 0, in any case and with a sign
     {"\"NaN\"", 0, 0, 0, 0.0, false, "NaN"},
-    {"\"-Infinity\"", kIntMin, 0, 0, -std::numeric_limits<double>::max(), true, "-Infinity"},
+    {"\"nan\"", 0, 0, 0, 0.0, false, "nan"},
+    {"\"-nan\"", 0, 0, 0, 0.0, false, "-nan"},
+    {"\"+NAN\"", 0, 0, 0, 0.0, false, "+NAN"},
+    {"\"nan(1)\"", 0, 0, 0, 0.0, false, "nan(1)"},
+    {"\"inf\"", 0, 0, 0, 0.0, false, "inf"},
+    {"\"INF\"", 0, 0, 0, 0.0, false, "INF"},
+    {"\"+inf\"", 0, 0, 0, 0.0, false, "+inf"},
+    {"\" -Inf \"", 0, 0, 0, 0.0, false, " -Inf "},
+    {"\"infinity\"", 0, 0, 0, 0.0, false, "infinity"},
+    {"\"-Infinity\"", 0, 0, 0, 0.0, false, "-Infinity"},
+    {"\"+INFINITY\"", 0, 0, 0, 0.0, false, "+INFINITY"},
+    // while a decimal point on either side of the digits still reads as a number
+    {"\".5\"", 0, 0, 0, 0.5, false, ".5"},
+    {"\"-.5e1\"", -5, 0, 0, -5.0, true, "-.5e1"},
+    {"\"5.\"", 5, 0, 0, 5.0, true, "5."},
+    {"\".\"", 0, 0, 0, 0.0, false, "."},
 };
 
 void PrintTo(const ReadingCase& c, std::ostream* os) {

@@ -3,10 +3,8 @@
 namespace KorvelinGameComm::protocol::messages::generic::attack {
 
 using getdatabase::KGetKorvelinDatabaseResponseJsonTypes::Material;
-using Types = KResponseMessageTypes::eMessageTypes;
-
 KFindOpponentResponse::KFindOpponentResponse(const JsonValue& json)
-    : KResponseMessage(Types::findOpponentResponse, json),
+    : KResponseMessage(kKind, json),
       OpponentId(json.readInt("opponentId")),
       AttackCost(json.readInt("attackCost")),
       LobbyEndTime(json.readTime("lobbyEndTime")),
@@ -42,7 +40,7 @@ OpponentBuilding::OpponentBuilding(const JsonValue& json)
 }  // namespace KGetOpponentMapResponseJsonTypes
 
 KGetOpponentMapResponse::KGetOpponentMapResponse(const JsonValue& json)
-    : KResponseMessage(Types::getOpponentMapResponse, json),
+    : KResponseMessage(kKind, json),
       StartTime(json.readTime("startTime")),
       EndTime(json.readTime("endTime")),
       OpponentData(json.readRecord<KGetOpponentMapResponseJsonTypes::OpponentData>("opponentData")),
@@ -80,7 +78,7 @@ Ship::Ship(const JsonValue& json)
 }  // namespace KGetArmyResponseJsonTypes
 
 KGetArmyResponse::KGetArmyResponse(const JsonValue& json)
-    : KResponseMessage(Types::getArmyResponse, json),
+    : KResponseMessage(kKind, json),
       SkillPoint(json.readInt("skillPoint")),
       Armies(json.readOptionalList<KGetArmyResponseJsonTypes::Army>("armies")),
       Skills(json.readOptionalList<KGetArmyResponseJsonTypes::Skill>("skills")),
@@ -96,18 +94,17 @@ Skill::Skill(const JsonValue& json)
 }  // namespace KReportAttackStateResponseJsonTypes
 
 KReportAttackStateResponse::KReportAttackStateResponse(const JsonValue& json)
-    : KResponseMessage(Types::reportAttackStateResponse, json),
+    : KResponseMessage(kKind, json),
       Energy(json.readInt("energy")),
       StarCount(json.readInt("starCount")),
       Progress(json.readInt("progress")),
       Skill(json.readOptionalRecord<KReportAttackStateResponseJsonTypes::Skill>("skill")) {}
 
 KStartAttackResponse::KStartAttackResponse(const JsonValue& json)
-    : KResponseMessage(Types::startAttackResponse, json),
+    : KResponseMessage(kKind, json),
       StartTime(json.readTime("startTime")),
       EndTime(json.readTime("endTime")) {}
 
-KQuitAttackResponse::KQuitAttackResponse(const JsonValue& json)
-    : KResponseMessage(Types::quitAttackResponse, json) {}
+KQuitAttackResponse::KQuitAttackResponse(const JsonValue& json) : KResponseMessage(kKind, json) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::attack

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -16,6 +17,9 @@ namespace KorvelinGameComm::protocol::messages::generic::attack {
 // "findOpponentResponse": the opponent the server picked for an attack.
 class KFindOpponentResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::findOpponentResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KFindOpponentResponse(const JsonValue& json);
 
     const std::int32_t OpponentId;
@@ -77,6 +81,9 @@ struct OpponentBuilding {
 // "getOpponentMapResponse": the opponent's base and the attack window.
 class KGetOpponentMapResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getOpponentMapResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetOpponentMapResponse(const JsonValue& json);
 
     // The attack window, unix seconds.
@@ -142,6 +149,9 @@ struct Ship {
 // "getArmyResponse": the army, skills and ships the player attacks with.
 class KGetArmyResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getArmyResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetArmyResponse(const JsonValue& json);
 
     // Skill points (energy for skills) at the start.
@@ -169,6 +179,9 @@ struct Skill {
 // "reportAttackStateResponse": the answer to a battle report.
 class KReportAttackStateResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::reportAttackStateResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KReportAttackStateResponse(const JsonValue& json);
 
     // Energy left for skills.
@@ -184,6 +197,9 @@ class KReportAttackStateResponse : public KResponseMessage {
 // "startAttackResponse": the attack's window.
 class KStartAttackResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::startAttackResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KStartAttackResponse(const JsonValue& json);
 
     // Unix seconds.
@@ -194,6 +210,9 @@ class KStartAttackResponse : public KResponseMessage {
 // "quitAttackResponse": the envelope only.
 class KQuitAttackResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::quitAttackResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KQuitAttackResponse(const JsonValue& json);
 };
 

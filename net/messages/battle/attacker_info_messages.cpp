@@ -3,8 +3,6 @@
 namespace KorvelinGameComm::protocol::messages::generic::attacker {
 
 using getdatabase::KGetBuildingInfoByIdResponseJsonTypes::Cost;
-using Types = KResponseMessageTypes::eMessageTypes;
-
 namespace KGetListOfAttackerObjectsResponseJsonTypes {
 
 AttackerObject::AttackerObject(const JsonValue& json)
@@ -17,7 +15,7 @@ AttackerObject::AttackerObject(const JsonValue& json)
 }  // namespace KGetListOfAttackerObjectsResponseJsonTypes
 
 KGetListOfAttackerObjectsResponse::KGetListOfAttackerObjectsResponse(const JsonValue& json)
-    : KResponseMessage(Types::getListOfAttackerObjectsResponse, json),
+    : KResponseMessage(kKind, json),
       Type(json.readInt("type")),
       Objects(
           json.readList<KGetListOfAttackerObjectsResponseJsonTypes::AttackerObject>("objects")) {}
@@ -38,7 +36,7 @@ AttackerDefault::AttackerDefault(const JsonValue& json)
 }  // namespace KGetDefaultAttackerInfoResponseJsonTypes
 
 KGetDefaultAttackerInfoResponse::KGetDefaultAttackerInfoResponse(const JsonValue& json)
-    : KResponseMessage(Types::getDefaultAttackerInfoResponse, json),
+    : KResponseMessage(kKind, json),
       Type(json.readInt("type")),
       UniqueId(json.readString("uniqueId")),
       Default(
@@ -58,7 +56,7 @@ AttackerUpgrade::AttackerUpgrade(const JsonValue& json)
 }  // namespace KGetUpgradeAttackerInfoResponseJsonTypes
 
 KGetUpgradeAttackerInfoResponse::KGetUpgradeAttackerInfoResponse(const JsonValue& json)
-    : KResponseMessage(Types::getUpgradeAttackerInfoResponse, json),
+    : KResponseMessage(kKind, json),
       Type(json.readInt("type")),
       UniqueId(json.readString("uniqueId")),
       Upgrade(

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -34,6 +35,10 @@ struct AttackerObject {
 // "getListOfAttackerObjectsResponse": the units or the skills the player owns.
 class KGetListOfAttackerObjectsResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind =
+        KResponseMessageTypes::eMessageTypes::getListOfAttackerObjectsResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetListOfAttackerObjectsResponse(const JsonValue& json);
 
     // The kind asked for (KComm::eAttackerTypes: 1 units, 2 skills).
@@ -68,6 +73,10 @@ struct AttackerDefault {
 // "getDefaultAttackerInfoResponse": the current level of one unit kind or skill.
 class KGetDefaultAttackerInfoResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind =
+        KResponseMessageTypes::eMessageTypes::getDefaultAttackerInfoResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetDefaultAttackerInfoResponse(const JsonValue& json);
 
     // 1 unit, 2 skill.
@@ -101,6 +110,10 @@ struct AttackerUpgrade {
 // "getUpgradeAttackerInfoResponse": the next level of one unit kind or skill.
 class KGetUpgradeAttackerInfoResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind =
+        KResponseMessageTypes::eMessageTypes::getUpgradeAttackerInfoResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetUpgradeAttackerInfoResponse(const JsonValue& json);
 
     // 1 unit, 2 skill.

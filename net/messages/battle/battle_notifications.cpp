@@ -4,10 +4,8 @@
 
 namespace KorvelinGameComm::protocol::messages::generic::notification {
 
-using Types = KResponseMessageTypes::eMessageTypes;
-
 KTrainingFinishedNotify::KTrainingFinishedNotify(const JsonValue& json)
-    : KMessage(MessageTypeValue(Types::trainingFinishedNotify)),
+    : KMessage(MessageTypeValue(kKind)),
       ArmyUniqueId(json.readString("armyUniqueId")),
       ShipUniqueId(json.readString("shipUniqueId")) {}
 
@@ -19,7 +17,7 @@ DestroyedUnit::DestroyedUnit(const JsonValue& json)
 }  // namespace KEndAttackNotifyJsonTypes
 
 KEndAttackNotify::KEndAttackNotify(const JsonValue& json)
-    : KMessage(MessageTypeValue(Types::endAttackNotify)),
+    : KMessage(MessageTypeValue(kKind)),
       StarCount(json.readInt("starCount")),
       CupCount(json.readInt("cupCount")),
       IsWin(json.readBool("isWin")),
@@ -29,10 +27,10 @@ KEndAttackNotify::KEndAttackNotify(const JsonValue& json)
           json.readOptionalList<KEndAttackNotifyJsonTypes::DestroyedUnit>("destroyedUnits")) {}
 
 KAttackFinishedNotify::KAttackFinishedNotify(const JsonValue& /*json*/)
-    : KMessage(MessageTypeValue(Types::attackFinishedNotify)) {}
+    : KMessage(MessageTypeValue(kKind)) {}
 
 KStartAttackNotify::KStartAttackNotify(const JsonValue& json)
-    : KMessage(MessageTypeValue(Types::startAttackNotify)),
+    : KMessage(MessageTypeValue(kKind)),
       StartTime(json.readTime("startTime")),
       EndTime(json.readTime("endTime")) {}
 

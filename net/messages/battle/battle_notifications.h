@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/kmessage.h"
 #include "net/messages/json_reader.h"
+#include "net/messages/response_message_types.h"
 #include "net/messages/shared_records.h"
 
 namespace KorvelinGameComm::protocol::messages::generic::notification {
@@ -16,6 +18,9 @@ namespace KorvelinGameComm::protocol::messages::generic::notification {
 // "trainingFinishedNotify": a training for a ship has finished.
 class KTrainingFinishedNotify : public KMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::trainingFinishedNotify;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KTrainingFinishedNotify(const JsonValue& json);
 
     const std::optional<std::string> ArmyUniqueId;
@@ -38,6 +43,9 @@ struct DestroyedUnit {
 // "endAttackNotify": an attack has ended.
 class KEndAttackNotify : public KMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::endAttackNotify;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KEndAttackNotify(const JsonValue& json);
 
     const std::int32_t StarCount;
@@ -55,12 +63,18 @@ class KEndAttackNotify : public KMessage {
 // value under its root key is not read.
 class KAttackFinishedNotify : public KMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::attackFinishedNotify;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KAttackFinishedNotify(const JsonValue& json);
 };
 
 // "startAttackNotify": an attack's window, sent unprompted.
 class KStartAttackNotify : public KMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::startAttackNotify;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KStartAttackNotify(const JsonValue& json);
 
     // Unix seconds.

@@ -2,8 +2,6 @@
 
 namespace KorvelinGameComm::protocol::messages::generic::attacker {
 
-using Types = KResponseMessageTypes::eMessageTypes;
-
 namespace KGetCurrentArmiesResponseJsonTypes {
 
 ArmyObject::ArmyObject(const JsonValue& json)
@@ -25,7 +23,7 @@ AvailableSpace::AvailableSpace(const JsonValue& json)
 }  // namespace KGetCurrentArmiesResponseJsonTypes
 
 KGetCurrentArmiesResponse::KGetCurrentArmiesResponse(const JsonValue& json)
-    : KResponseMessage(Types::getCurrentArmiesResponse, json),
+    : KResponseMessage(kKind, json),
       ShipUniqueId(json.readString("shipUniqueId")),
       Army(json.readRecord<KGetCurrentArmiesResponseJsonTypes::ArmyObject>("army")),
       AvailableSpace(
@@ -45,7 +43,7 @@ ArmyObject::ArmyObject(const JsonValue& json)
 }  // namespace KGetListOfArmiesResponsetJsonTypes
 
 KGetListOfArmiesResponse::KGetListOfArmiesResponse(const JsonValue& json)
-    : KResponseMessage(Types::getListOfArmiesResponse, json),
+    : KResponseMessage(kKind, json),
       Armies(json.readList<KGetListOfArmiesResponsetJsonTypes::ArmyObject>("armies")) {}
 
 namespace KStartTrainingResponseJsonTypes {
@@ -58,7 +56,7 @@ MaxTrainable::MaxTrainable(const JsonValue& json)
 }  // namespace KStartTrainingResponseJsonTypes
 
 KStartTrainingResponse::KStartTrainingResponse(const JsonValue& json)
-    : KResponseMessage(Types::startTrainingResponse, json),
+    : KResponseMessage(kKind, json),
       ShipUniqueId(json.readString("shipUniqueId")),
       ArmyId(json.readInt("armyId")),
       ArmyUniqueId(json.readString("armyUniqueId")),
@@ -79,7 +77,7 @@ ShipData::ShipData(const JsonValue& json)
 }  // namespace KGetUnitCountInShipsResponseJsonTypes
 
 KGetUnitCountInShipsResponse::KGetUnitCountInShipsResponse(const JsonValue& json)
-    : KResponseMessage(Types::getUnitCountInShipsResponse, json),
+    : KResponseMessage(kKind, json),
       Ships(json.readList<KGetUnitCountInShipsResponseJsonTypes::ShipData>("ships")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::attacker

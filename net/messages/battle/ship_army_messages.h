@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -56,6 +57,9 @@ struct AvailableSpace {
 // 1 not logged in, 2 the ship's list of trainable armies is to be asked for instead.
 class KGetCurrentArmiesResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getCurrentArmiesResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetCurrentArmiesResponse(const JsonValue& json);
 
     // The ship asked about.
@@ -89,6 +93,9 @@ struct ArmyObject {
 // "getListOfArmiesResponse": the armies a ship can be filled with.
 class KGetListOfArmiesResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getListOfArmiesResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetListOfArmiesResponse(const JsonValue& json);
 
     const std::vector<KGetListOfArmiesResponsetJsonTypes::ArmyObject> Armies;
@@ -112,6 +119,9 @@ struct MaxTrainable {
 // started, 7 resources missing, 6 gems missing.
 class KStartTrainingResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::startTrainingResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KStartTrainingResponse(const JsonValue& json);
 
     // The ship being filled.
@@ -144,6 +154,9 @@ struct ShipData {
 // "getUnitCountInShipsResponse": what every ship of the player carries.
 class KGetUnitCountInShipsResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getUnitCountInShipsResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetUnitCountInShipsResponse(const JsonValue& json);
 
     const std::vector<KGetUnitCountInShipsResponseJsonTypes::ShipData> Ships;

@@ -73,7 +73,7 @@ Production::Production(const JsonValue& json)
 }  // namespace KGetBuildingInfoByIdResponseJsonTypes
 
 KGetBuildingInfoByIdResponse::KGetBuildingInfoByIdResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getBuildingInfoByIdResponse, json),
+    : KResponseMessage(kKind, json),
       BuildingUniqueId(json.readString("buildingUniqueId")),
       Category(json.readInt("category")),
       Default(json.readRecord<KGetBuildingInfoByIdResponseJsonTypes::Default>("default")),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -79,6 +80,9 @@ struct Production {
 
 class KGetBuildingInfoByIdResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getBuildingInfoByIdResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetBuildingInfoByIdResponse(const JsonValue& json);
 
     const std::optional<std::string> BuildingUniqueId;

@@ -3,7 +3,6 @@
 namespace KorvelinGameComm::protocol::messages::generic::getusermap {
 
 KChangePositionResponse::KChangePositionResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::changePositionResponse, json),
-      BuildingUniqueId(json.readString("buildingUniqueId")) {}
+    : KResponseMessage(kKind, json), BuildingUniqueId(json.readString("buildingUniqueId")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::getusermap

@@ -11,7 +11,7 @@ using getusermap::KGetUserMapResponseJsonTypes::ReadUserResources;
 using getusermap::KGetUserMapResponseJsonTypes::UserResources;
 
 KStartConstructionResponse::KStartConstructionResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::startConstructionResponse, json),
+    : KResponseMessage(kKind, json),
       Type(json.readInt("type")),
       UniqueId(json.readString("uniqueId")),
       Echo(json.readString("echo")),
@@ -24,7 +24,7 @@ KAbortConstructionResponse::KAbortConstructionResponse(const JsonValue& json)
 
 KAbortConstructionResponse::KAbortConstructionResponse(const JsonValue& json,
                                                        UserResources resources)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::abortConstructionResponse, json),
+    : KResponseMessage(kKind, json),
       Type(json.readInt("type")),
       UniqueId(json.readString("uniqueId")),
       Resources(readRecordList<Material>(json, "resources")),
@@ -34,12 +34,12 @@ KAbortConstructionResponse::KAbortConstructionResponse(const JsonValue& json,
       UserIron(std::move(resources.UserIron)) {}
 
 KSpeedUpConstructionResponse::KSpeedUpConstructionResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::speedUpConstructionResponse, json),
+    : KResponseMessage(kKind, json),
       UniqueId(json.readString("uniqueId")),
       Type(json.readInt("type")) {}
 
 KGetSUGemCountResponse::KGetSUGemCountResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getSUGemCountResponse, json),
+    : KResponseMessage(kKind, json),
       Type(json.readInt("type")),
       UniqueId(json.readString("uniqueId")),
       GemCount(json.readInt("gemCount")),
@@ -55,7 +55,7 @@ Building::Building(const JsonValue& json)
 }  // namespace KProductsHarvestResponseJsonTypes
 
 KProductsHarvestResponse::KProductsHarvestResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::productsHarvestResponse, json),
+    : KResponseMessage(kKind, json),
       Buildings(readRecordList<KProductsHarvestResponseJsonTypes::Building>(json, "buildings")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::construction

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -17,6 +18,9 @@ namespace KorvelinGameComm::protocol::messages::generic::construction {
 // 2 gems missing; other values failed.
 class KStartConstructionResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::startConstructionResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KStartConstructionResponse(const JsonValue& json);
 
     // The object kind of the request.
@@ -34,6 +38,9 @@ class KStartConstructionResponse : public KResponseMessage {
 // from the one "resources" array.
 class KAbortConstructionResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::abortConstructionResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KAbortConstructionResponse(const JsonValue& json);
 
     const std::int32_t Type;
@@ -55,6 +62,9 @@ class KAbortConstructionResponse : public KResponseMessage {
 // Result: 0 done; 5 not enough gems; other values failed.
 class KSpeedUpConstructionResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::speedUpConstructionResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KSpeedUpConstructionResponse(const JsonValue& json);
 
     const std::optional<std::string> UniqueId;
@@ -64,6 +74,9 @@ class KSpeedUpConstructionResponse : public KResponseMessage {
 // The gem price of speeding a job up.
 class KGetSUGemCountResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getSUGemCountResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetSUGemCountResponse(const JsonValue& json);
 
     const std::int32_t Type;
@@ -91,6 +104,9 @@ struct Building {
 // Result: 0 collected; for 3 and more the game logs the error text.
 class KProductsHarvestResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::productsHarvestResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KProductsHarvestResponse(const JsonValue& json);
 
     const std::vector<KProductsHarvestResponseJsonTypes::Building> Buildings;

@@ -41,11 +41,10 @@ Building::Building(const JsonValue& json)
 }  // namespace KGetKorvelinDatabaseResponseJsonTypes
 
 KGetKorvelinDatabaseResponse::KGetKorvelinDatabaseResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getKorvelinDatabaseResponse, json),
-      Buildings(json.readIntList("buildings")) {}
+    : KResponseMessage(kKind, json), Buildings(json.readIntList("buildings")) {}
 
 KGetKorvelinBuildingByIDResponse::KGetKorvelinBuildingByIDResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getKorvelinBuildingByIDResponse, json),
+    : KResponseMessage(kKind, json),
       Building(json.readRecord<KGetKorvelinDatabaseResponseJsonTypes::Building>("building")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::getdatabase

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -81,6 +82,9 @@ struct Building {
 
 class KGetKorvelinDatabaseResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getKorvelinDatabaseResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetKorvelinDatabaseResponse(const JsonValue& json);
 
     // Ids of the building kinds the server knows.
@@ -89,6 +93,10 @@ class KGetKorvelinDatabaseResponse : public KResponseMessage {
 
 class KGetKorvelinBuildingByIDResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind =
+        KResponseMessageTypes::eMessageTypes::getKorvelinBuildingByIDResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetKorvelinBuildingByIDResponse(const JsonValue& json);
 
     const KGetKorvelinDatabaseResponseJsonTypes::Building Building;

@@ -3,7 +3,7 @@
 namespace KorvelinGameComm::protocol::messages::generic::login {
 
 KLoginResponse::KLoginResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::loginResponse, json),
+    : KResponseMessage(kKind, json),
       Nickname(json.readString("nickname")),
       Email(json.readString("email")),
       Password(json.readString("password")),

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "net/messages/json_reader.h"
 #include "net/messages/kresponse_message.h"
@@ -11,6 +12,9 @@ namespace KorvelinGameComm::protocol::messages::generic::login {
 
 class KLoginResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::loginResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KLoginResponse(const JsonValue& json);
 
     const std::optional<std::string> Nickname;

@@ -32,7 +32,7 @@ MainQuest::MainQuest(std::int64_t mainQuestId, std::optional<std::string> mainQu
 }  // namespace KGetListOfQuestsResponseJsonTypes
 
 KGetListOfQuestsResponse::KGetListOfQuestsResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getListOfQuestsResponse, json),
+    : KResponseMessage(kKind, json),
       Quests(readOptionalRecordList<KGetListOfQuestsResponseJsonTypes::MainQuest>(json, "quests")) {
 }
 
@@ -43,7 +43,7 @@ Reward::Reward(const JsonValue& json) : Type(json.readInt("type")), Value(json.r
 }  // namespace KClaimQuestRewardResponseJsonTypes
 
 KClaimQuestRewardResponse::KClaimQuestRewardResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::claimQuestRewardResponse, json),
+    : KResponseMessage(kKind, json),
       MainQuestId(json.readLong("mainQuestId")),
       MainQuestName(json.readString("mainQuestName")),
       SideQuests(

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -44,6 +45,9 @@ struct MainQuest {
 
 class KGetListOfQuestsResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getListOfQuestsResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetListOfQuestsResponse(const JsonValue& json);
 
     // Null when the key is absent.
@@ -64,6 +68,10 @@ struct Reward {
 
 // The main quest comes back written flat at the top level of the answer.
 class KClaimQuestRewardResponse : public KResponseMessage {
+  public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::claimQuestRewardResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
   private:
     const std::int64_t MainQuestId;
     const std::optional<std::string> MainQuestName;

@@ -17,7 +17,7 @@ UserData::UserData(const JsonValue& json)
 }  // namespace KGetRankedUsersResponseJsonTypes
 
 KGetRankedUsersResponse::KGetRankedUsersResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getRankedUsersResponse, json),
+    : KResponseMessage(kKind, json),
       From(json.readInt("from")),
       To(json.readInt("to")),
       Users(readRecordList<KGetRankedUsersResponseJsonTypes::UserData>(json, "users")) {}

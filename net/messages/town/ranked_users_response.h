@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -29,6 +30,9 @@ struct UserData {
 
 class KGetRankedUsersResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getRankedUsersResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetRankedUsersResponse(const JsonValue& json);
 
     // The ranks asked for.

@@ -30,7 +30,7 @@ Category::Category(const JsonValue& json)
 }  // namespace KGetShopResponseJsonTypes
 
 KGetShopResponse::KGetShopResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getShopResponse, json),
+    : KResponseMessage(kKind, json),
       Categories(readRecordList<KGetShopResponseJsonTypes::Category>(json, "categories")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::getshop

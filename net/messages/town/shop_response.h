@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -47,6 +48,9 @@ struct Category {
 
 class KGetShopResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getShopResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetShopResponse(const JsonValue& json);
 
     const std::vector<KGetShopResponseJsonTypes::Category> Categories;

@@ -16,7 +16,7 @@ UpgradeAvailable::UpgradeAvailable(const JsonValue& json) : UniqueId(json.readSt
 }  // namespace KConstructionFinishedNotifyJsonTypes
 
 KConstructionFinishedNotify::KConstructionFinishedNotify(const JsonValue& json)
-    : KMessage(MessageTypeValue(KResponseMessageTypes::eMessageTypes::constructionFinishedNotify)),
+    : KMessage(MessageTypeValue(kKind)),
       Model(json.readInt("model")),
       Level(json.readInt("level")),
       Type(json.readInt("type")),
@@ -30,7 +30,7 @@ KUserDataChangedNotify::KUserDataChangedNotify(const JsonValue& json)
     : KUserDataChangedNotify(json, ReadUserResources(json)) {}
 
 KUserDataChangedNotify::KUserDataChangedNotify(const JsonValue& json, UserResources resources)
-    : KMessage(MessageTypeValue(KResponseMessageTypes::eMessageTypes::userDataChangedNotify)),
+    : KMessage(MessageTypeValue(kKind)),
       CurrentLvl(json.readInt("currentLvl")),
       CurrentXP(json.readInt("currentXP")),
       StartXP(json.readInt("startXP")),
@@ -45,15 +45,14 @@ KUserDataChangedNotify::KUserDataChangedNotify(const JsonValue& json, UserResour
       UserIron(std::move(resources.UserIron)) {}
 
 KReachedProductsMilestoneNotify::KReachedProductsMilestoneNotify(const JsonValue& json)
-    : KMessage(
-          MessageTypeValue(KResponseMessageTypes::eMessageTypes::reachedProductsMilestoneNotify)),
+    : KMessage(MessageTypeValue(kKind)),
       ResourceType(json.readInt("resourceType")),
       Value(json.readInt("value")),
       BuildingUniqueId(json.readString("buildingUniqueId")),
       StorageIsFull(json.readBool("storageIsFull")) {}
 
 KQuestCompletedNotify::KQuestCompletedNotify(const JsonValue& json)
-    : KMessage(MessageTypeValue(KResponseMessageTypes::eMessageTypes::questCompletedNotify)),
+    : KMessage(MessageTypeValue(kKind)),
       MainQuestId(json.readLong("mainQuestId")),
       SideQuestId(json.readInt("sideQuestId")) {}
 

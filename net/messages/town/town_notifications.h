@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/kmessage.h"
@@ -29,6 +30,9 @@ struct UpgradeAvailable {
 // A construction or upgrade has finished.
 class KConstructionFinishedNotify : public KMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::constructionFinishedNotify;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KConstructionFinishedNotify(const JsonValue& json);
 
     // The building's new model number and level.
@@ -47,6 +51,9 @@ class KConstructionFinishedNotify : public KMessage {
 // The player's level, experience, gems, cups or resources changed.
 class KUserDataChangedNotify : public KMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::userDataChangedNotify;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KUserDataChangedNotify(const JsonValue& json);
 
     const std::int32_t CurrentLvl;
@@ -72,6 +79,10 @@ class KUserDataChangedNotify : public KMessage {
 // A producing building has enough to collect.
 class KReachedProductsMilestoneNotify : public KMessage {
   public:
+    static constexpr auto kKind =
+        KResponseMessageTypes::eMessageTypes::reachedProductsMilestoneNotify;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KReachedProductsMilestoneNotify(const JsonValue& json);
 
     const std::int32_t ResourceType;
@@ -83,6 +94,9 @@ class KReachedProductsMilestoneNotify : public KMessage {
 // A side quest is completed.
 class KQuestCompletedNotify : public KMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::questCompletedNotify;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KQuestCompletedNotify(const JsonValue& json);
 
     // 64-bit like the main-quest id of the quest list, so that any id the list carries is

@@ -3,7 +3,7 @@
 namespace KorvelinGameComm::protocol::messages::generic::tutorial {
 
 KGetTutorialObjectResponse::KGetTutorialObjectResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getTutorialObjectResponse, json),
+    : KResponseMessage(kKind, json),
       CurrentState(json.readInt("currentState")),
       Professor(json.readInt("professor")),
       ArrowPlace(json.readInt("arrowPlace")),
@@ -14,11 +14,9 @@ KGetTutorialObjectResponse::KGetTutorialObjectResponse(const JsonValue& json)
       ShowNameSelector(json.readBool("showNameSelector")) {}
 
 KSetGenderResponse::KSetGenderResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::setGenderResponse, json),
-      Gender(json.readInt("gender")) {}
+    : KResponseMessage(kKind, json), Gender(json.readInt("gender")) {}
 
 KSetNicknameResponse::KSetNicknameResponse(const JsonValue& json)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::setNicknameResponse, json),
-      Nickname(json.readString("nickname")) {}
+    : KResponseMessage(kKind, json), Nickname(json.readString("nickname")) {}
 
 }  // namespace KorvelinGameComm::protocol::messages::generic::tutorial

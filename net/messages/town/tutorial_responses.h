@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "net/messages/json_reader.h"
 #include "net/messages/kresponse_message.h"
@@ -12,6 +13,9 @@ namespace KorvelinGameComm::protocol::messages::generic::tutorial {
 
 class KGetTutorialObjectResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getTutorialObjectResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetTutorialObjectResponse(const JsonValue& json);
 
     // Number of the step; 30 is the end of the tutorial.
@@ -31,6 +35,9 @@ class KGetTutorialObjectResponse : public KResponseMessage {
 
 class KSetGenderResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::setGenderResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KSetGenderResponse(const JsonValue& json);
 
     // The gender the server stored.
@@ -40,6 +47,9 @@ class KSetGenderResponse : public KResponseMessage {
 // Result: 0 accepted, other values refused; ErrorMessage then holds the reason shown.
 class KSetNicknameResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::setNicknameResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KSetNicknameResponse(const JsonValue& json);
 
     // The accepted name.

@@ -50,7 +50,7 @@ KGetUserMapResponse::KGetUserMapResponse(const JsonValue& json)
 
 KGetUserMapResponse::KGetUserMapResponse(const JsonValue& json,
                                          KGetUserMapResponseJsonTypes::UserResources resources)
-    : KResponseMessage(KResponseMessageTypes::eMessageTypes::getUserMapResponse, json),
+    : KResponseMessage(kKind, json),
       Version(json.readInt("version")),
       StartXP(json.readInt("startXP")),
       CurrentLvl(json.readInt("currentLvl")),

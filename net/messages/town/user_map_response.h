@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/json_reader.h"
@@ -75,6 +76,9 @@ struct Building {
 
 class KGetUserMapResponse : public KResponseMessage {
   public:
+    static constexpr auto kKind = KResponseMessageTypes::eMessageTypes::getUserMapResponse;
+    static constexpr std::string_view kRootKey = KResponseMessageTypes::Name(kKind);
+
     explicit KGetUserMapResponse(const JsonValue& json);
 
     const std::int32_t Version;
