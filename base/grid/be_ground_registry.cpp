@@ -273,17 +273,18 @@ Building* BEGround::FindCampWithSpace(int space) const {
 }
 
 int BEGround::GetCapacityTotal(PayType type) {
+    const auto resources = KPlayerData::resources.get();
     switch (type) {
         case PayType::GOLD:
-            return KPlayerData::i_gold_max.load();
+            return resources->i_gold_max;
         case PayType::WOOD:
-            return KPlayerData::i_wood_max.load();
+            return resources->i_wood_max;
         case PayType::STONE:
-            return KPlayerData::i_stone_max.load();
+            return resources->i_stone_max;
         case PayType::IRON:
-            return KPlayerData::i_iron_max.load();
+            return resources->i_iron_max;
         case PayType::GEM:
-            return KPlayerData::i_gem.load();
+            return resources->i_gem;
         default:
             return 0;
     }

@@ -155,6 +155,9 @@ class KComm : public KCommDelegates, public std::enable_shared_from_this<KComm> 
     const std::int32_t i_port;
 
   private:
+    // The handlers of the received messages and their table (kcomm_dispatch.cpp).
+    struct Dispatcher;
+
     explicit KComm(KCommSettings settings);
 
     std::chrono::system_clock::time_point now() const;

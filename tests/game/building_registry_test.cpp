@@ -478,8 +478,12 @@ TEST(Queries, CountsLookupsCampsAndUpgradeArrows) {
     EXPECT_EQ(arrows, std::vector<std::string>{"mine+"});
     EXPECT_TRUE(rig.ground->GetBuildingByUniqueID("mine").building->b_upgradeAvailable);
 
-    KPlayerData::i_wood_max = 1234;
+    KPlayerResources resources;
+    resources.i_wood_max = 1234;
+    resources.i_gem = 77;
+    KPlayerData::resources.set(resources);
     EXPECT_EQ(BEGround::GetCapacityTotal(PayType::WOOD), 1234);
+    EXPECT_EQ(BEGround::GetCapacityTotal(PayType::GEM), 77);
     EXPECT_EQ(BEGround::GetCapacityTotal(PayType::NONE), 0);
 }
 
