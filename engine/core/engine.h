@@ -156,6 +156,7 @@ class Engine {
     friend struct Routine::promise_type;
     friend struct Routine::WaitAwaiter;
     friend struct Routine::ChildAwaiter;
+    friend struct Routine::AnyAwaiter;
     friend class BuildScope;
     friend std::vector<GameObject*> detail::sceneRoots();
 
@@ -206,6 +207,10 @@ class Engine {
     void stopRoutine(const std::shared_ptr<detail::RoutineState>& s);
     void stopRoutinesOf(Component& c);
     void arm(detail::RoutineState& s, wait::Request& request);
+    void armAny(detail::RoutineState& s, wait::AnyOf& all);
+    template <wait::Kind Point>
+    int firstSatisfied(detail::RoutineState& s, std::uint64_t phaseSerial, double realtime);
+    void timeOutChildWait(detail::RoutineState& s);
     void runRoutines(wait::Kind kind);
     template <wait::Kind Point>
     void runRoutinesAt();
