@@ -38,6 +38,7 @@ GameObject* Engine::createObject(std::string name, std::unique_ptr<Transform> tr
     } else {
         world_->roots.push_back(raw);
     }
+    raw->transform_->OnCreated();
     if (world_->buildDepth > 0)
         world_->buildTouched.push_back(raw);
     // The transform gets the lifecycle like any component.

@@ -58,6 +58,17 @@ std::shared_ptr<void> Resources::lookup(std::string_view path, std::type_index t
     return it->second.value;
 }
 
+std::type_index Template::rootTransformType() const {
+    return rootType_ ? std::type_index(*rootType_) : std::type_index(typeid(Transform));
+}
+
+std::unique_ptr<Transform> Template::makeRootTransform() const {
+    if (rootFactory_)
+        if (auto made = rootFactory_())
+            return made;
+    return std::make_unique<Transform>();
+}
+
 // ---------------------------------------------------------------- Instantiate
 
 GameObject* Object::Instantiate(const std::shared_ptr<Template>& original) {
@@ -72,7 +83,7 @@ GameObject* Object::Instantiate(const std::shared_ptr<Template>& original, Trans
     }
     Engine& e = Engine::current();
     e.beginBuild();
-    GameObject* root = e.createObject(original->name() + "(Clone)", std::make_unique<Transform>(),
+    GameObject* root = e.createObject(original->name() + "(Clone)", original->makeRootTransform(),
                                       worldPositionStays ? nullptr : parent);
     Ref<GameObject> guard(root);
     try {

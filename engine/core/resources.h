@@ -4,7 +4,9 @@
 // A template is a factory: Instantiate creates a root object named "<name>(Clone)", calls the
 // factory to add components and named children (GameObject::Create(name, root.transform())),
 // then sets the root active as the template's active flag says and runs Awake/OnEnable of the
-// whole tree. A live object is never deep-cloned.
+// whole tree. A live object is never deep-cloned. The root's transform is a plain Transform
+// unless the template names another kind (SetRootTransform<RectTransform>() for a screen
+// element, see ui/ui_template.h); every Instantiate overload builds that kind.
 //
 //   Resources::RegisterTemplate("Prefabs/Load/LoadingPanel", [](GameObject& root) {
 //       root.AddComponent<LoadingPanel>();
@@ -20,16 +22,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 
 namespace engine {
 
 class GameObject;
+class Transform;
 
 class Template {
   public:
     using Factory = std::function<void(GameObject& root)>;
+    using RootFactory = std::function<std::unique_ptr<Transform>()>;
     Template(std::string name, Factory factory, bool active = true)
         : name_(std::move(name)), factory_(std::move(factory)), active_(active) {}
     const std::string& name() const { return name_; }
@@ -38,10 +43,26 @@ class Template {
     void SetActive(bool value) { active_ = value; }
     const Factory& factory() const { return factory_; }
 
+    // The kind of transform the instances' root gets (a Transform subclass).
+    template <class TTransform>
+    void SetRootTransform() {
+        static_assert(std::is_base_of_v<Transform, TTransform>);
+        rootFactory_ = []() -> std::unique_ptr<Transform> {
+            return std::make_unique<TTransform>();
+        };
+        rootType_ = &typeid(TTransform);
+    }
+    // typeid(Transform) unless SetRootTransform named another kind (defined in resources.cpp).
+    std::type_index rootTransformType() const;
+    // A fresh transform of that kind (defined in resources.cpp).
+    std::unique_ptr<Transform> makeRootTransform() const;
+
   private:
     std::string name_;
     Factory factory_;
     bool active_;
+    RootFactory rootFactory_;
+    const std::type_info* rootType_ = nullptr;  // nullptr: a plain Transform
 };
 
 struct NamedAsset {

@@ -96,6 +96,9 @@ class Transform : public Component {
   protected:
     // Called after the parent changed (for subclasses that cache layout).
     virtual void OnParentChanged() {}
+    // Called once the new object is linked under its parent (or made a root), before any of
+    // its components is added (for subclasses that place themselves relative to the parent).
+    virtual void OnCreated() {}
 
   private:
     friend class Engine;

@@ -448,6 +448,55 @@ TEST_F(UiTest, UiTemplatesGetARectTransformRootAndAwakeAfterTheTree) {
     Resources::Unregister("KGUI/Broken");
 }
 
+// Every instantiate call builds a UI template with a rect root; placed instances stay where
+// they were put once the canvas has laid its tree out.
+TEST_F(UiTest, EveryInstantiateCallGivesAUiTemplateItsRectRoot) {
+    auto card = RegisterUITemplate("KGUI/Card", [](GameObject& root) {
+        GetRectTransform(&root)->setSizeDelta({50, 20});
+        CreateUIObject("Icon", root.transform());
+    });
+    auto plain = Resources::RegisterTemplate("Prefabs/Plain", [](GameObject&) {});
+    // A panel whose pivot is its lower-left corner: its anchors' centre is off its origin.
+    GameObject* panel = box("Panel", canvasGo_->transform(), {0, 0}, {200, 100});
+    GetRectTransform(panel)->setPivot({0, 0});
+    const glm::vec3 at(120, 90, 0);
+    struct Case {
+        const char* what;
+        GameObject* made;
+        bool placed;  // made at `at`
+    };
+    const Case cases[] = {
+        {"no parent", Object::Instantiate(card), false},
+        {"under a parent", Object::Instantiate(card, panel->transform()), false},
+        {"under a parent keeping the world place",
+         Object::Instantiate(card, panel->transform(), true), false},
+        {"placed under a parent",
+         Object::Instantiate(card, at, glm::quat(1, 0, 0, 0), panel->transform()), true},
+        {"placed without a parent", Object::Instantiate(card, at, glm::quat(1, 0, 0, 0)), true},
+        {"the older helper", InstantiateTemplate(card, panel->transform()), false},
+    };
+    engine_.step();  // the canvas lays its tree out
+    for (const auto& c : cases) {
+        ASSERT_NE(c.made, nullptr) << c.what;
+        auto* rt = GetRectTransform(c.made);
+        ASSERT_NE(rt, nullptr) << c.what;
+        EXPECT_EQ(rt->rect().width, 50) << c.what;
+        EXPECT_NE(GetRectTransform(c.made->transform()->Find("Icon")), nullptr) << c.what;
+        if (c.placed)
+            EXPECT_EQ(rt->position(), at) << c.what;
+    }
+    // Under the panel with nothing placed: at the centre of the panel's anchors.
+    EXPECT_EQ(GetRectTransform(cases[1].made)->anchoredPosition(), glm::vec2(0, 0));
+    EXPECT_EQ(GetRectTransform(cases[1].made)->localPosition(), glm::vec3(100, 50, 0));
+
+    EXPECT_FALSE(IsUITemplate(plain));
+    EXPECT_EQ(GetRectTransform(Object::Instantiate(plain)), nullptr);
+    EXPECT_NE(GetRectTransform(InstantiateUI(plain, canvasGo_->transform())), nullptr);
+    EXPECT_FALSE(IsUITemplate(plain)) << "building one as UI must not change the template";
+    Resources::Unregister("KGUI/Card");
+    Resources::Unregister("Prefabs/Plain");
+}
+
 TEST_F(UiTest, DragInsideAScrollViewScrollsAndDoesNotClick) {
     AttachInput(engine_);
     auto driver = std::make_shared<ScriptInputDriver>();
