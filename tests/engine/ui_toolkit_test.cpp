@@ -482,8 +482,9 @@ TEST_F(UiTest, EveryInstantiateCallGivesAUiTemplateItsRectRoot) {
         ASSERT_NE(rt, nullptr) << c.what;
         EXPECT_EQ(rt->rect().width, 50) << c.what;
         EXPECT_NE(GetRectTransform(c.made->transform()->Find("Icon")), nullptr) << c.what;
-        if (c.placed)
+        if (c.placed) {
             EXPECT_EQ(rt->position(), at) << c.what;
+        }
     }
     // Under the panel with nothing placed: at the centre of the panel's anchors.
     EXPECT_EQ(GetRectTransform(cases[1].made)->anchoredPosition(), glm::vec2(0, 0));
