@@ -240,19 +240,8 @@ void Engine::destroyNow(GameObject& go) {
             stopRoutinesOf(*c);
         }
     }
-    // Leave the hierarchy at once, keeping the world placement for the destroy callbacks.
-    Transform& t = *go.transform_;
-    if (t.parent_) {
-        const glm::vec3 pos = t.position();
-        const glm::quat rot = t.rotation();
-        const glm::vec3 scale = t.lossyScale();
-        t.parent_->removeChild(&t);
-        t.parent_ = nullptr;
-        t.localPosition_ = pos;
-        t.localRotation_ = rot;
-        t.localScale_ = scale;
-    }
-    // A destroyed root leaves the roots list in processDestruction (lookups skip it until then).
+    // The object stays in its parent's children (and a root in the roots list) until the end
+    // of the frame, so a loop over the children by index is not thrown off; lookups skip it.
     world_->doomedObjects.push_back(&go);
     world_->listsDirty = true;
 }
@@ -338,6 +327,17 @@ void Engine::processDestruction() {
         }
     }
     freed.clear();
+    // A doomed object under a doomed parent goes with its parent's tree; the others leave the
+    // children of their surviving parent now.
+    std::erase_if(objects, [](GameObject* go) {
+        Transform* parent = go->transform_->parent_;
+        return parent && parent->isDestroyed();
+    });
+    for (GameObject* root : objects)
+        if (Transform* parent = root->transform_->parent_) {
+            parent->removeChild(root->transform_);
+            root->transform_->parent_ = nullptr;
+        }
     for (GameObject* root : objects) {
         std::vector<GameObject*> all;
         collectPreOrder(*root, all);
