@@ -18,6 +18,12 @@
 // Assets (sprites, materials, clips...) are any shared type registered under a path:
 //   Resources::RegisterAsset<Sprite>("Icons/UI/Gold", sprite);  Resources::Load<Sprite>(path)
 // NamedAsset is a ready-made handle for assets that need nothing but a kind and a name.
+//
+// Paths built from server ids ("KGUI/UPGRADE/" + icon id, "Flags/" + country code) are served
+// by a prefix: RegisterNamedAssetPrefix("Flags", "sprite") answers Load<Sprite>("Flags/de")
+// with a named asset whose path is "Flags/de" and name "de" (the same handle each time that
+// path is asked for). An exact registration wins over a prefix, a longer prefix over a
+// shorter one.
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +88,9 @@ class Resources {
         registerEntry(std::move(path), std::type_index(typeid(T)), std::move(asset));
     }
     static std::shared_ptr<NamedAsset> RegisterNamedAsset(std::string path, std::string kind);
+    // Every path below prefix (with or without its trailing "/") names an asset of the kind.
+    // An empty prefix is refused (logged).
+    static void RegisterNamedAssetPrefix(std::string prefix, std::string kind);
 
     // The resource of type T at path; nullptr and a warning when missing or of another type.
     template <class T>
@@ -92,7 +101,9 @@ class Resources {
     static std::shared_ptr<Template> LoadTemplate(std::string_view path) {
         return Load<Template>(path);
     }
+    // True for a registered path or one below a registered prefix.
     static bool Exists(std::string_view path);
+    // Forgets the resource, and the prefix, registered at exactly this path.
     static void Unregister(std::string_view path);
 
   private:
