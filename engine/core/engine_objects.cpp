@@ -397,9 +397,16 @@ std::vector<Component*> GameObject::components() const {
     return out;
 }
 
-int GameObject::SendMessage(std::string_view method, const std::any& argument) {
+int GameObject::SendMessage(std::string_view method, const std::any& argument,
+                            SendMessageOptions options) {
     std::vector<std::function<void(const std::any&)>> handlers;
     std::vector<Component*> owners;
+    if (!activeInHierarchy()) {
+        if (options == SendMessageOptions::RequireReceiver)
+            Log::warning("SendMessage " + std::string(method) + " to " + name_ +
+                         " has no receiver: the object is inactive");
+        return 0;
+    }
     for (const auto& c : components_) {
         if (c->isDestroyed())
             continue;
@@ -409,6 +416,8 @@ int GameObject::SendMessage(std::string_view method, const std::any& argument) {
                 owners.push_back(c.get());
             }
     }
+    if (handlers.empty() && options == SendMessageOptions::RequireReceiver)
+        Log::warning("SendMessage " + std::string(method) + " to " + name_ + " has no receiver");
     for (std::size_t i = 0; i < handlers.size(); ++i) {
         Ref<Component> owner(owners[i]);
         if (!owner)
