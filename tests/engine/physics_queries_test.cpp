@@ -144,6 +144,25 @@ TEST_F(PhysicsQueries, RaysHitTriggersAndComeNearestFirst) {
     EXPECT_FALSE(Physics::Linecast({5, 5, 5}, {5, 5, 5}, hit));
 }
 
+// A unit's hit box sits on a child of the object that carries the rigid body.
+TEST_F(PhysicsQueries, AHitGivesTheTransformOfTheRigidBodyItBelongsTo) {
+    GameObject* unit = GameObject::Create("Unit");
+    unit->AddComponent<Rigidbody>()->setUseGravity(false);
+    GameObject* hitBox = GameObject::Create("HitBox", unit->transform());
+    hitBox->AddComponent<SphereCollider>();
+    auto* wall = place<BoxCollider>("Wall", {0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 0, -5), glm::vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.gameObject(), hitBox);
+    EXPECT_EQ(hit.transform(), unit->transform());
+    EXPECT_EQ(hit.rigidbody(), unit->GetComponent<Rigidbody>());
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 0, 10), glm::vec3(0, 0, -1), hit));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_EQ(hit.transform(), wall->transform()) << "no body: the collider's own transform";
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+    EXPECT_EQ(RaycastHit{}.transform(), nullptr);
+}
+
 TEST_F(PhysicsQueries, CollidersFollowTheirTransformsAtTheSyncPoints) {
     auto* c = place("Mover", {0, 0, 0});
     GameObject* parent = GameObject::Create("Rig");
