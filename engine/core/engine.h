@@ -14,11 +14,13 @@
 //      integrates and delivers trigger callbacks there), then routines waiting on fixedStep
 //   4. Input systems
 //   5. pending Start callbacks, then component Update
-//   6. routines waiting on seconds / realtime / frame / until
+//   6. routines waiting on seconds / realtime / frame / until (and the time limits of
+//      wait::timeout; a wait::any is looked at in each of the points its waits belong to)
 //   7. component LateUpdate, then LateFrame systems
 //   8. OnGUI (immediate-mode labels, gui.h)
 //   9. routines waiting on endOfFrame, then EndOfFrame systems
-//  10. deferred destruction (Destroy calls and due delayed ones; memory reclaimed here)
+//  10. deferred destruction (Destroy calls and due delayed ones; destroyed objects leave their
+//      parents' children and memory is reclaimed here)
 //  11. scene switch, if one was requested
 // Callbacks run in the order their components were attached. An exception escaping a callback
 // is logged and the frame goes on.

@@ -237,6 +237,10 @@ void Engine::stopRoutinesOf(Component& c) {
 void Engine::arm(detail::RoutineState& s, wait::Request& request) {
     if (s.done())
         return;
+    // Only the plain kinds can be asked for through a Request; anything else waits a frame.
+    if (request.kind == wait::Kind::None || request.kind == wait::Kind::Child ||
+        request.kind == wait::Kind::Any)
+        request.kind = wait::Kind::Frame;
     s.kind = request.kind;
     s.requestFrame = time_.frameCount;
     // The serial orders waits against a wait point already under way; only the fixed-step and
