@@ -114,8 +114,9 @@ void PhysicsWorld::refreshCarriedBy(Rigidbody& body) {
     GameObject* go = body.gameObject();
     if (!go)
         return;
+    // Every collider below it moved with it, a nested body's included.
     for (Collider* c : go->GetComponentsInChildren<Collider>(false))
-        if (c->proxy_ != kNoProxy && c->attachedRigidbody() == &body)
+        if (c->proxy_ != kNoProxy)
             refresh(*c);  // swept from where the step began
 }
 

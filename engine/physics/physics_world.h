@@ -74,7 +74,8 @@ class PhysicsWorld {
   private:
     // Re-reads every collider; motion since the last pass counts as a teleport.
     void refreshAll();
-    // Re-reads the colliders the body carries, keeping their motion for the sweep.
+    // Re-reads the colliders on the body's object and below, keeping their motion for the
+    // sweep.
     void refreshCarriedBy(Rigidbody& body);
     void deliver(const std::vector<ContactEvent>& events);
 

@@ -323,6 +323,21 @@ TEST(PhysicsTriggers, OnlyVelocityIsSweptATransformWriteIsATeleport) {
          },
          {"-- 1", "Trap enter Bomb", "Bomb enter Trap", "-- 2", "Trap exit Bomb", "Bomb exit Trap",
           "-- 3"}},
+        {"carried on its own kinematic body by a fast body",
+         [](Journal& j) {
+             GameObject* carrier = GameObject::Create("Carrier");
+             carrier->transform()->setPosition({-3, 0, 0});
+             carrier->AddComponent<Rigidbody>()->setUseGravity(false);
+             GameObject* b = sphere("Bomb", {-3, 0, 0}, 0.1f, true, &j, carrier->transform());
+             b->AddComponent<Rigidbody>()->setIsKinematic(true);
+             return b;
+         },
+         [](GameObject* b) {
+             b->transform()->parent()->gameObject()->GetComponent<Rigidbody>()->setVelocity(
+                 {300, 0, 0});
+         },
+         {"-- 1", "Trap enter Bomb", "Bomb enter Trap", "-- 2", "Trap exit Bomb", "Bomb exit Trap",
+          "-- 3"}},
         {"a reused shot put back and fired again",
          [](Journal& j) {
              GameObject* b = sphere("Bomb", {3, 0, 0}, 0.1f, true, &j);
