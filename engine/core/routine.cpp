@@ -204,8 +204,11 @@ void Engine::stopRoutine(const std::shared_ptr<detail::RoutineState>& s) {
     s->setOutcome(RoutineStatus::Stopped);
     world_->routinesToReap = true;
     s->kind = wait::Kind::None;
-    s->predicate = nullptr;
-    s->anyOf.clear();
+    // A predicate that stops its own routine is still running: what it lives in goes later.
+    if (!s->inPredicate) {
+        s->predicate = nullptr;
+        s->anyOf.clear();
+    }
     s->hasDeadline = false;
     if (s->awaited && s->awaitedNested)
         stopRoutine(s->awaited);
@@ -348,8 +351,13 @@ int Engine::firstSatisfied(detail::RoutineState& s, std::uint64_t phaseSerial, d
             case wait::Kind::Until:
                 if (kFramePoint && laterFrame) {
                     try {
+                        s.inPredicate = true;
                         ready = !w.predicate || w.predicate();
+                        s.inPredicate = false;
+                        if (s.done())
+                            return -1;  // stopped by its own condition
                     } catch (const std::exception& e) {
+                        s.inPredicate = false;
                         Log::error("Routine wait condition failed: " + std::string(e.what()));
                         // The predicate may have grown the routine list: go by the state.
                         if (auto self = s.self.lock())
@@ -455,8 +463,11 @@ void Engine::runRoutinesAt() {
             case wait::Kind::Until:
                 if (kFramePoint && s->requestFrame < frame) {
                     try {
+                        s->inPredicate = true;
                         ready = !s->predicate || s->predicate();
+                        s->inPredicate = false;
                     } catch (const std::exception& e) {
+                        s->inPredicate = false;
                         Log::error("Routine wait condition failed: " + std::string(e.what()));
                         stopRoutine(list[i]);
                     }

@@ -46,6 +46,12 @@
 // at the next per-frame wait point. An exception escaping a routine is logged and ends it; so
 // does one escaping a wait::until predicate (the routine is then stopped).
 //
+// Compiler note: GCC 12 destroys a temporary of a co_await expression a second time when the
+// routine is stopped while waiting there. A condition whose lambda owns something (a string, a
+// vector, a shared pointer captured by value) is therefore named before the wait:
+//   auto arrived = [name = std::string(id)] { return Ready(name); };
+//   co_await wait::until(arrived);                  // not wait::until([name = ...] {...})
+//
 // A handle's status() is RoutineStatus::Running until the routine ran to its end (Finished,
 // also after an error) or was stopped (Stopped); it stays readable after the routine is gone.
 #include <coroutine>
@@ -309,6 +315,7 @@ struct RoutineState {
     std::vector<ArmedWait> anyOf;
     unsigned anyPoints = 0;
     int anyResult = -1;
+    bool inPredicate = false;  // a wait condition of this routine is being evaluated
     std::shared_ptr<RoutineStatus> outcome =
         std::allocate_shared<RoutineStatus>(PoolAllocator<RoutineStatus>{}, RoutineStatus::Running);
     bool done() const { return status != RoutineStatus::Running; }

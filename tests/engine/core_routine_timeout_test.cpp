@@ -210,6 +210,38 @@ TEST_F(RoutineTimeoutTest, DeactivationStopsARoutineWaitingOnAnyAndFailingCondit
     EXPECT_FALSE(resumed);
     EXPECT_EQ(failing.status(), RoutineStatus::Stopped);
     EXPECT_TRUE(capture.contains("no data"));
+
+    // A condition that stops its own routine (the owner giving up) ends it there, with the
+    // condition's captures still alive while it runs. (The conditions are named first: see
+    // routine.h on owning captures inside a co_await expression.)
+    auto selfStopping = [](Host* h, std::vector<int>& seen, bool& r) -> Routine {
+        auto stopAll = [h, &seen, big = std::vector<int>(64, 7)] {
+            h->StopAllCoroutines();
+            seen = big;  // the closure must still be there
+            return true;
+        };
+        co_await wait::any(wait::seconds(5), wait::until(stopAll));
+        r = true;
+    };
+    auto selfStoppingUntil = [](Host* h, std::vector<int>& seen, bool& r) -> Routine {
+        auto stopAll = [h, &seen, big = std::vector<int>(64, 9)] {
+            h->StopAllCoroutines();
+            seen = big;
+            return true;
+        };
+        co_await wait::until(stopAll);
+        r = true;
+    };
+    std::vector<int> seenAny, seenUntil;
+    RoutineHandle a = host->StartCoroutine(selfStopping(host, seenAny, resumed));
+    engine.step();
+    RoutineHandle u = host->StartCoroutine(selfStoppingUntil(host, seenUntil, resumed));
+    engine.run(2);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(a.status(), RoutineStatus::Stopped);
+    EXPECT_EQ(u.status(), RoutineStatus::Stopped);
+    EXPECT_EQ(seenAny, std::vector<int>(64, 7));
+    EXPECT_EQ(seenUntil, std::vector<int>(64, 9));
 }
 
 TEST_F(RoutineTimeoutTest, StatusFollowsTheRoutine) {
