@@ -14,11 +14,13 @@
 //      integrates and delivers trigger callbacks there), then routines waiting on fixedStep
 //   4. Input systems
 //   5. pending Start callbacks, then component Update
-//   6. routines waiting on seconds / realtime / frame / until
+//   6. routines waiting on seconds / realtime / frame / until (and the time limits of
+//      wait::timeout; a wait::any is looked at in each of the points its waits belong to)
 //   7. component LateUpdate, then LateFrame systems
 //   8. OnGUI (immediate-mode labels, gui.h)
 //   9. routines waiting on endOfFrame, then EndOfFrame systems
-//  10. deferred destruction (Destroy calls and due delayed ones; memory reclaimed here)
+//  10. deferred destruction (Destroy calls and due delayed ones; destroyed objects leave their
+//      parents' children and memory is reclaimed here)
 //  11. scene switch, if one was requested
 // Callbacks run in the order their components were attached. An exception escaping a callback
 // is logged and the frame goes on.
@@ -156,6 +158,7 @@ class Engine {
     friend struct Routine::promise_type;
     friend struct Routine::WaitAwaiter;
     friend struct Routine::ChildAwaiter;
+    friend struct Routine::AnyAwaiter;
     friend class BuildScope;
     friend std::vector<GameObject*> detail::sceneRoots();
 
@@ -206,6 +209,10 @@ class Engine {
     void stopRoutine(const std::shared_ptr<detail::RoutineState>& s);
     void stopRoutinesOf(Component& c);
     void arm(detail::RoutineState& s, wait::Request& request);
+    void armAny(detail::RoutineState& s, wait::AnyOf& all);
+    template <wait::Kind Point>
+    int firstSatisfied(detail::RoutineState& s, std::uint64_t phaseSerial, double realtime);
+    void timeOutChildWait(detail::RoutineState& s);
     void runRoutines(wait::Kind kind);
     template <wait::Kind Point>
     void runRoutinesAt();

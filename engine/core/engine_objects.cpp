@@ -38,6 +38,7 @@ GameObject* Engine::createObject(std::string name, std::unique_ptr<Transform> tr
     } else {
         world_->roots.push_back(raw);
     }
+    raw->transform_->OnCreated();
     if (world_->buildDepth > 0)
         world_->buildTouched.push_back(raw);
     // The transform gets the lifecycle like any component.
@@ -239,19 +240,8 @@ void Engine::destroyNow(GameObject& go) {
             stopRoutinesOf(*c);
         }
     }
-    // Leave the hierarchy at once, keeping the world placement for the destroy callbacks.
-    Transform& t = *go.transform_;
-    if (t.parent_) {
-        const glm::vec3 pos = t.position();
-        const glm::quat rot = t.rotation();
-        const glm::vec3 scale = t.lossyScale();
-        t.parent_->removeChild(&t);
-        t.parent_ = nullptr;
-        t.localPosition_ = pos;
-        t.localRotation_ = rot;
-        t.localScale_ = scale;
-    }
-    // A destroyed root leaves the roots list in processDestruction (lookups skip it until then).
+    // The object stays in its parent's children (and a root in the roots list) until the end
+    // of the frame, so a loop over the children by index is not thrown off; lookups skip it.
     world_->doomedObjects.push_back(&go);
     world_->listsDirty = true;
 }
@@ -337,6 +327,17 @@ void Engine::processDestruction() {
         }
     }
     freed.clear();
+    // A doomed object under a doomed parent goes with its parent's tree; the others leave the
+    // children of their surviving parent now.
+    std::erase_if(objects, [](GameObject* go) {
+        Transform* parent = go->transform_->parent_;
+        return parent && parent->isDestroyed();
+    });
+    for (GameObject* root : objects)
+        if (Transform* parent = root->transform_->parent_) {
+            parent->removeChild(root->transform_);
+            root->transform_->parent_ = nullptr;
+        }
     for (GameObject* root : objects) {
         std::vector<GameObject*> all;
         collectPreOrder(*root, all);
@@ -396,9 +397,16 @@ std::vector<Component*> GameObject::components() const {
     return out;
 }
 
-int GameObject::SendMessage(std::string_view method, const std::any& argument) {
+int GameObject::SendMessage(std::string_view method, const std::any& argument,
+                            SendMessageOptions options) {
     std::vector<std::function<void(const std::any&)>> handlers;
     std::vector<Component*> owners;
+    if (!activeInHierarchy()) {
+        if (options == SendMessageOptions::RequireReceiver)
+            Log::warning("SendMessage " + std::string(method) + " to " + name_ +
+                         " has no receiver: the object is inactive");
+        return 0;
+    }
     for (const auto& c : components_) {
         if (c->isDestroyed())
             continue;
@@ -408,6 +416,8 @@ int GameObject::SendMessage(std::string_view method, const std::any& argument) {
                 owners.push_back(c.get());
             }
     }
+    if (handlers.empty() && options == SendMessageOptions::RequireReceiver)
+        Log::warning("SendMessage " + std::string(method) + " to " + name_ + " has no receiver");
     for (std::size_t i = 0; i < handlers.size(); ++i) {
         Ref<Component> owner(owners[i]);
         if (!owner)

@@ -55,6 +55,12 @@ struct EngineWorld {
         std::shared_ptr<void> value;
     };
     std::unordered_map<std::string, Entry> resources;
+    // Named-asset prefixes by their path without the trailing "/", with the assets made so far.
+    struct NamedPrefix {
+        std::string kind;
+        std::unordered_map<std::string, std::shared_ptr<NamedAsset>> made;
+    };
+    std::unordered_map<std::string, NamedPrefix> namedPrefixes;
 };
 
 }  // namespace engine

@@ -49,6 +49,8 @@ constexpr std::uint32_t callbackMask() {
 }
 }  // namespace detail
 
+enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
+
 class GameObject : public Object {
   public:
     // A new empty active object in the current engine's scene, under parent if one is given
@@ -133,8 +135,13 @@ class GameObject : public Object {
     std::vector<Component*> components() const;
 
     // Calls every handler registered under `method` by this object's components (enabled or
-    // not). Returns how many ran; none is not an error.
-    int SendMessage(std::string_view method, const std::any& argument = {});
+    // not). Returns how many ran. An inactive object receives nothing. With RequireReceiver (the
+    // default) a message that reaches no handler is logged as a warning.
+    int SendMessage(std::string_view method, const std::any& argument = {},
+                    SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    int SendMessage(std::string_view method, SendMessageOptions options) {
+        return SendMessage(method, std::any{}, options);
+    }
 
     // First active object with the name; with "/" in it a path of names, each the parent of
     // the next ("A/B" finds an active B whose parent is A; a leading "/" anchors at a root).

@@ -7,6 +7,40 @@
 
 namespace engine {
 
+namespace {
+
+std::string withoutTrailingSlash(std::string path) {
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The longest registered prefix that path lies below, or nullptr.
+EngineWorld::NamedPrefix* prefixOf(EngineWorld& world, std::string_view path) {
+    if (world.namedPrefixes.empty())
+        return nullptr;
+    for (std::size_t slash = path.rfind('/'); slash != std::string_view::npos && slash > 0;
+         slash = path.rfind('/', slash - 1)) {
+        if (slash + 1 == path.size())
+            continue;  // "Flags/" names nothing below the prefix
+        auto it = world.namedPrefixes.find(std::string(path.substr(0, slash)));
+        if (it != world.namedPrefixes.end())
+            return &it->second;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<NamedAsset> makeNamed(std::string path, std::string kind) {
+    const auto slash = path.rfind('/');
+    auto asset = std::make_shared<NamedAsset>();
+    asset->kind = std::move(kind);
+    asset->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    asset->path = std::move(path);
+    return asset;
+}
+
+}  // namespace
+
 std::shared_ptr<Template> Resources::RegisterTemplate(std::string path, Template::Factory factory,
                                                       bool active) {
     const auto slash = path.rfind('/');
@@ -21,21 +55,31 @@ void Resources::RegisterTemplate(std::string path, std::shared_ptr<Template> tmp
 }
 
 std::shared_ptr<NamedAsset> Resources::RegisterNamedAsset(std::string path, std::string kind) {
-    const auto slash = path.rfind('/');
-    auto asset = std::make_shared<NamedAsset>();
-    asset->kind = std::move(kind);
-    asset->name = slash == std::string::npos ? path : path.substr(slash + 1);
-    asset->path = path;
+    auto asset = makeNamed(path, std::move(kind));
     RegisterAsset<NamedAsset>(std::move(path), asset);
     return asset;
 }
 
+void Resources::RegisterNamedAssetPrefix(std::string prefix, std::string kind) {
+    prefix = withoutTrailingSlash(std::move(prefix));
+    if (prefix.empty()) {
+        Log::warning("Resource prefix refused: it is empty");
+        return;
+    }
+    auto& map = Engine::current().world_->namedPrefixes;
+    map.insert_or_assign(std::move(prefix), EngineWorld::NamedPrefix{std::move(kind), {}});
+}
+
 bool Resources::Exists(std::string_view path) {
-    return Engine::current().world_->resources.count(std::string(path)) > 0;
+    EngineWorld& world = *Engine::current().world_;
+    return world.resources.count(std::string(path)) > 0 || prefixOf(world, path) != nullptr;
 }
 
 void Resources::Unregister(std::string_view path) {
-    Engine::current().world_->resources.erase(std::string(path));
+    EngineWorld& world = *Engine::current().world_;
+    world.resources.erase(std::string(path));
+    if (!world.namedPrefixes.empty())
+        world.namedPrefixes.erase(withoutTrailingSlash(std::string(path)));
 }
 
 void Resources::registerEntry(std::string path, std::type_index type, std::shared_ptr<void> value) {
@@ -45,9 +89,21 @@ void Resources::registerEntry(std::string path, std::type_index type, std::share
 
 std::shared_ptr<void> Resources::lookup(std::string_view path, std::type_index type,
                                         const char* typeName) {
-    auto& map = Engine::current().world_->resources;
+    EngineWorld& world = *Engine::current().world_;
+    auto& map = world.resources;
     auto it = map.find(std::string(path));
     if (it == map.end()) {
+        if (EngineWorld::NamedPrefix* prefix = prefixOf(world, path)) {
+            if (type != std::type_index(typeid(NamedAsset))) {
+                Log::warning("Resource " + std::string(path) + " is not of the asked type " +
+                             typeName);
+                return nullptr;
+            }
+            auto& made = prefix->made[std::string(path)];
+            if (!made)
+                made = makeNamed(std::string(path), prefix->kind);
+            return made;
+        }
         Log::warning("Resource not found: " + std::string(path));
         return nullptr;
     }
@@ -56,6 +112,17 @@ std::shared_ptr<void> Resources::lookup(std::string_view path, std::type_index t
         return nullptr;
     }
     return it->second.value;
+}
+
+std::type_index Template::rootTransformType() const {
+    return rootType_ ? std::type_index(*rootType_) : std::type_index(typeid(Transform));
+}
+
+std::unique_ptr<Transform> Template::makeRootTransform() const {
+    if (rootFactory_)
+        if (auto made = rootFactory_())
+            return made;
+    return std::make_unique<Transform>();
 }
 
 // ---------------------------------------------------------------- Instantiate
@@ -72,7 +139,7 @@ GameObject* Object::Instantiate(const std::shared_ptr<Template>& original, Trans
     }
     Engine& e = Engine::current();
     e.beginBuild();
-    GameObject* root = e.createObject(original->name() + "(Clone)", std::make_unique<Transform>(),
+    GameObject* root = e.createObject(original->name() + "(Clone)", original->makeRootTransform(),
                                       worldPositionStays ? nullptr : parent);
     Ref<GameObject> guard(root);
     try {

@@ -4,7 +4,9 @@
 // A template is a factory: Instantiate creates a root object named "<name>(Clone)", calls the
 // factory to add components and named children (GameObject::Create(name, root.transform())),
 // then sets the root active as the template's active flag says and runs Awake/OnEnable of the
-// whole tree. A live object is never deep-cloned.
+// whole tree. A live object is never deep-cloned. The root's transform is a plain Transform
+// unless the template names another kind (SetRootTransform<RectTransform>() for a screen
+// element, see ui/ui_template.h); every Instantiate overload builds that kind.
 //
 //   Resources::RegisterTemplate("Prefabs/Load/LoadingPanel", [](GameObject& root) {
 //       root.AddComponent<LoadingPanel>();
@@ -16,20 +18,29 @@
 // Assets (sprites, materials, clips...) are any shared type registered under a path:
 //   Resources::RegisterAsset<Sprite>("Icons/UI/Gold", sprite);  Resources::Load<Sprite>(path)
 // NamedAsset is a ready-made handle for assets that need nothing but a kind and a name.
+//
+// Paths built from server ids ("KGUI/UPGRADE/" + icon id, "Flags/" + country code) are served
+// by a prefix: RegisterNamedAssetPrefix("Flags", "sprite") answers Load<Sprite>("Flags/de")
+// with a named asset whose path is "Flags/de" and name "de" (the same handle each time that
+// path is asked for). An exact registration wins over a prefix, a longer prefix over a
+// shorter one.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 
 namespace engine {
 
 class GameObject;
+class Transform;
 
 class Template {
   public:
     using Factory = std::function<void(GameObject& root)>;
+    using RootFactory = std::function<std::unique_ptr<Transform>()>;
     Template(std::string name, Factory factory, bool active = true)
         : name_(std::move(name)), factory_(std::move(factory)), active_(active) {}
     const std::string& name() const { return name_; }
@@ -38,10 +49,26 @@ class Template {
     void SetActive(bool value) { active_ = value; }
     const Factory& factory() const { return factory_; }
 
+    // The kind of transform the instances' root gets (a Transform subclass).
+    template <class TTransform>
+    void SetRootTransform() {
+        static_assert(std::is_base_of_v<Transform, TTransform>);
+        rootFactory_ = []() -> std::unique_ptr<Transform> {
+            return std::make_unique<TTransform>();
+        };
+        rootType_ = &typeid(TTransform);
+    }
+    // typeid(Transform) unless SetRootTransform named another kind (defined in resources.cpp).
+    std::type_index rootTransformType() const;
+    // A fresh transform of that kind (defined in resources.cpp).
+    std::unique_ptr<Transform> makeRootTransform() const;
+
   private:
     std::string name_;
     Factory factory_;
     bool active_;
+    RootFactory rootFactory_;
+    const std::type_info* rootType_ = nullptr;  // nullptr: a plain Transform
 };
 
 struct NamedAsset {
@@ -61,6 +88,9 @@ class Resources {
         registerEntry(std::move(path), std::type_index(typeid(T)), std::move(asset));
     }
     static std::shared_ptr<NamedAsset> RegisterNamedAsset(std::string path, std::string kind);
+    // Every path below prefix (with or without its trailing "/") names an asset of the kind.
+    // An empty prefix is refused (logged).
+    static void RegisterNamedAssetPrefix(std::string prefix, std::string kind);
 
     // The resource of type T at path; nullptr and a warning when missing or of another type.
     template <class T>
@@ -71,7 +101,9 @@ class Resources {
     static std::shared_ptr<Template> LoadTemplate(std::string_view path) {
         return Load<Template>(path);
     }
+    // True for a registered path or one below a registered prefix.
     static bool Exists(std::string_view path);
+    // Forgets the resource, and the prefix, registered at exactly this path.
     static void Unregister(std::string_view path);
 
   private:

@@ -52,6 +52,30 @@ Routine::ChildAwaiter Routine::promise_type::await_transform(const RoutineHandle
     return {state, other.state_.lock(), false};
 }
 
+Routine::TimedAwaiter Routine::promise_type::await_transform(wait::TimedWait&& timed) {
+    wait::AnyOf all;
+    all.waits.reserve(2);
+    all.waits.push_back(std::move(timed.wait));
+    all.waits.push_back(timed.realtime ? wait::realtime(timed.limit) : wait::seconds(timed.limit));
+    return {{state, std::move(all)}};
+}
+
+Routine::TimedChildAwaiter Routine::promise_type::await_transform(wait::TimedRoutine&& timed) {
+    ChildAwaiter inner = await_transform(std::move(timed.routine));
+    inner.timed = true;
+    inner.realtime = timed.realtime;
+    inner.limit = timed.limit;
+    return {std::move(inner)};
+}
+
+Routine::TimedChildAwaiter Routine::promise_type::await_transform(wait::TimedHandle&& timed) {
+    ChildAwaiter inner = await_transform(timed.handle);
+    inner.timed = true;
+    inner.realtime = timed.realtime;
+    inner.limit = timed.limit;
+    return {std::move(inner)};
+}
+
 void Routine::WaitAwaiter::armOther() noexcept {
     state->engine->arm(*state, request);
 }
@@ -61,26 +85,37 @@ bool Routine::ChildAwaiter::await_ready() const noexcept {
 }
 
 void Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+    suspended = true;
     if (state->done())
         return;
     state->kind = wait::Kind::Child;
     state->awaited = child;
     state->awaitedNested = nested;
+    state->timedOut = false;
+    state->hasDeadline = timed;
+    if (timed) {
+        Engine& e = *state->engine;
+        state->deadlineRealtime = realtime;
+        state->due = (realtime ? e.realtimeSinceStartup() : e.timeState().time) + limit;
+        state->requestFrame = *state->frameCount;
+    }
     child->waiters.push_back(state->self);
+}
+
+wait::Result Routine::TimedChildAwaiter::await_resume() const noexcept {
+    return suspended && state->timedOut ? wait::Result::TimedOut : wait::Result::Done;
+}
+
+void Routine::AnyAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+    state->engine->armAny(*state, all);
+}
+
+int Routine::AnyAwaiter::await_resume() const noexcept {
+    return state->anyResult;
 }
 
 RoutineHandle::RoutineHandle(std::shared_ptr<detail::RoutineState> s)
     : state_(s), outcome_(s->outcome) {}
-
-bool RoutineHandle::running() const {
-    return outcome_ && *outcome_ == 0;
-}
-bool RoutineHandle::finished() const {
-    return outcome_ && *outcome_ == 1;
-}
-bool RoutineHandle::stopped() const {
-    return outcome_ && *outcome_ == 2;
-}
 
 // ---------------------------------------------------------------- Component side
 
@@ -136,6 +171,9 @@ void Engine::resume(detail::RoutineState& state) {
     // Only an until/whilst wait holds a predicate (arm sets it, stop clears it).
     if (s->kind == wait::Kind::Until)
         s->predicate = nullptr;
+    else if (s->kind == wait::Kind::Any)
+        s->anyOf.clear();
+    s->hasDeadline = false;
     s->kind = wait::Kind::None;
     ++s->running;
     s->handle.resume();
@@ -146,7 +184,7 @@ void Engine::resume(detail::RoutineState& state) {
 
 void Engine::finishRoutine(detail::RoutineState& state) {
     detail::RoutineState* s = &state;
-    s->setOutcome(1);
+    s->setOutcome(RoutineStatus::Finished);
     world_->routinesToReap = true;
     auto waiters = std::move(s->waiters);
     s->waiters.clear();
@@ -163,10 +201,15 @@ void Engine::finishRoutine(detail::RoutineState& state) {
 void Engine::stopRoutine(const std::shared_ptr<detail::RoutineState>& s) {
     if (s->done())
         return;
-    s->setOutcome(2);
+    s->setOutcome(RoutineStatus::Stopped);
     world_->routinesToReap = true;
     s->kind = wait::Kind::None;
-    s->predicate = nullptr;
+    // A predicate that stops its own routine is still running: what it lives in goes later.
+    if (!s->inPredicate) {
+        s->predicate = nullptr;
+        s->anyOf.clear();
+    }
+    s->hasDeadline = false;
     if (s->awaited && s->awaitedNested)
         stopRoutine(s->awaited);
     s->awaited.reset();
@@ -177,6 +220,7 @@ void Engine::stopRoutine(const std::shared_ptr<detail::RoutineState>& s) {
         if (waiter && !waiter->done() && waiter->kind == wait::Kind::Child &&
             waiter->awaited == s) {
             waiter->awaited.reset();
+            waiter->hasDeadline = false;
             waiter->kind = wait::Kind::Frame;
             waiter->requestFrame = time_.frameCount > 0 ? time_.frameCount - 1 : 0;
         }
@@ -196,6 +240,10 @@ void Engine::stopRoutinesOf(Component& c) {
 void Engine::arm(detail::RoutineState& s, wait::Request& request) {
     if (s.done())
         return;
+    // Only the plain kinds can be asked for through a Request; anything else waits a frame.
+    if (request.kind == wait::Kind::None || request.kind == wait::Kind::Child ||
+        request.kind == wait::Kind::Any)
+        request.kind = wait::Kind::Frame;
     s.kind = request.kind;
     s.requestFrame = time_.frameCount;
     // The serial orders waits against a wait point already under way; only the fixed-step and
@@ -227,6 +275,124 @@ void Engine::arm(detail::RoutineState& s, wait::Request& request) {
     }
 }
 
+namespace {
+// Bits of RoutineState::anyPoints: which wait points a wait::any must be looked at.
+constexpr unsigned kAnyAtFixed = 1, kAnyAtFrame = 2, kAnyAtEnd = 4;
+}  // namespace
+
+void Engine::armAny(detail::RoutineState& s, wait::AnyOf& all) {
+    if (s.done())
+        return;
+    s.kind = wait::Kind::Any;
+    s.requestFrame = time_.frameCount;
+    s.anyResult = -1;
+    s.anyPoints = 0;
+    s.anyOf.clear();
+    s.anyOf.reserve(all.waits.size());
+    for (wait::Request& r : all.waits) {
+        detail::ArmedWait w;
+        w.kind = r.kind;
+        switch (r.kind) {
+            case wait::Kind::FixedStep:
+                w.requestSerial = ++world_->serial;
+                s.anyPoints |= kAnyAtFixed;
+                break;
+            case wait::Kind::EndOfFrame:
+                w.requestSerial = ++world_->serial;
+                s.anyPoints |= kAnyAtEnd;
+                break;
+            case wait::Kind::Seconds:
+                w.due = time_.time + r.amount;
+                s.anyPoints |= kAnyAtFrame;
+                break;
+            case wait::Kind::Realtime:
+                w.due = realtimeSinceStartup() + r.amount;
+                s.anyPoints |= kAnyAtFrame;
+                break;
+            case wait::Kind::Until:
+                w.predicate = std::move(r.predicate);
+                s.anyPoints |= kAnyAtFrame;
+                break;
+            default:  // a frame wait (the other kinds cannot be built as a Request)
+                w.kind = wait::Kind::Frame;
+                s.anyPoints |= kAnyAtFrame;
+                break;
+        }
+        s.anyOf.push_back(std::move(w));
+    }
+    if (s.anyPoints & kAnyAtFixed)
+        ++world_->armedFixed;
+    if (s.anyPoints & kAnyAtEnd)
+        ++world_->armedEndOfFrame;
+}
+
+// The first wait of a wait::any satisfied at this point, or -1. A predicate that throws stops
+// the routine (logged) and also gives -1.
+template <wait::Kind Point>
+int Engine::firstSatisfied(detail::RoutineState& s, std::uint64_t phaseSerial, double realtime) {
+    constexpr bool kFramePoint = Point == wait::Kind::Frame;
+    const bool laterFrame = s.requestFrame < time_.frameCount;
+    for (std::size_t i = 0; i < s.anyOf.size(); ++i) {
+        detail::ArmedWait& w = s.anyOf[i];
+        bool ready = false;
+        switch (w.kind) {
+            case wait::Kind::FixedStep:
+                ready = Point == wait::Kind::FixedStep && w.requestSerial <= phaseSerial;
+                break;
+            case wait::Kind::EndOfFrame:
+                ready = Point == wait::Kind::EndOfFrame && w.requestSerial <= phaseSerial;
+                break;
+            case wait::Kind::Seconds:
+                ready = kFramePoint && laterFrame && time_.time + kEpsilon >= w.due;
+                break;
+            case wait::Kind::Realtime:
+                ready = kFramePoint && laterFrame && realtime + kEpsilon >= w.due;
+                break;
+            case wait::Kind::Until:
+                if (kFramePoint && laterFrame) {
+                    try {
+                        s.inPredicate = true;
+                        ready = !w.predicate || w.predicate();
+                        s.inPredicate = false;
+                        if (s.done())
+                            return -1;  // stopped by its own condition
+                    } catch (const std::exception& e) {
+                        s.inPredicate = false;
+                        Log::error("Routine wait condition failed: " + std::string(e.what()));
+                        // The predicate may have grown the routine list: go by the state.
+                        if (auto self = s.self.lock())
+                            stopRoutine(self);
+                        return -1;
+                    }
+                }
+                break;
+            default:
+                ready = kFramePoint && laterFrame;
+                break;
+        }
+        if (ready)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Ends a timed Child wait whose limit has passed: a nested routine is stopped, a routine
+// awaited by its handle is left to run on its own.
+void Engine::timeOutChildWait(detail::RoutineState& s) {
+    std::shared_ptr<detail::RoutineState> child = std::move(s.awaited);
+    s.awaited.reset();
+    s.timedOut = true;
+    s.kind = wait::Kind::None;  // so the child's stop below does not touch this waiter
+    if (child) {
+        std::erase_if(child->waiters, [&](const std::weak_ptr<detail::RoutineState>& w) {
+            return w.lock().get() == &s;
+        });
+        if (s.awaitedNested)
+            stopRoutine(child);
+    }
+    s.kind = wait::Kind::Child;
+}
+
 // kind selects the wait point: FixedStep, Frame (seconds, realtime, frame, until) or EndOfFrame.
 void Engine::runRoutines(wait::Kind point) {
     switch (point) {
@@ -245,6 +411,9 @@ void Engine::runRoutines(wait::Kind point) {
 template <wait::Kind Point>
 void Engine::runRoutinesAt() {
     constexpr bool kFramePoint = Point == wait::Kind::Frame;
+    constexpr unsigned kPointBit = Point == wait::Kind::FixedStep    ? kAnyAtFixed
+                                   : Point == wait::Kind::EndOfFrame ? kAnyAtEnd
+                                                                     : kAnyAtFrame;
     auto& list = world_->routines;
     std::size_t* armed = nullptr;
     if constexpr (Point == wait::Kind::FixedStep)
@@ -294,11 +463,29 @@ void Engine::runRoutinesAt() {
             case wait::Kind::Until:
                 if (kFramePoint && s->requestFrame < frame) {
                     try {
+                        s->inPredicate = true;
                         ready = !s->predicate || s->predicate();
+                        s->inPredicate = false;
                     } catch (const std::exception& e) {
+                        s->inPredicate = false;
                         Log::error("Routine wait condition failed: " + std::string(e.what()));
                         stopRoutine(list[i]);
                     }
+                }
+                break;
+            case wait::Kind::Any: {
+                const int index = firstSatisfied<Point>(*s, phaseSerial, realtime);
+                if (index >= 0) {
+                    s->anyResult = index;
+                    ready = true;
+                }
+                break;
+            }
+            case wait::Kind::Child:
+                if (kFramePoint && s->hasDeadline && s->requestFrame < frame &&
+                    (s->deadlineRealtime ? realtime : time_.time) + kEpsilon >= s->due) {
+                    timeOutChildWait(*s);
+                    ready = true;
                 }
                 break;
             default:
@@ -308,7 +495,9 @@ void Engine::runRoutinesAt() {
         // stays valid even if the list grows meanwhile.
         if (ready)
             resume(*s);
-        else if (armed && s->kind == Point && !s->done())
+        else if (armed && !s->done() &&
+                 (s->kind == Point ||
+                  (s->kind == wait::Kind::Any && (s->anyPoints & kPointBit) != 0)))
             ++*armed;
     }
     if (world_->routinesToReap)

@@ -21,17 +21,45 @@
 // Every wait suspends for at least until the next matching point: a routine started during the
 // per-frame callbacks that awaits wait::frame() resumes in the following frame.
 //
+// Several waits at once:
+//   int which = co_await wait::any(wait::until(arrived), wait::seconds(5));
+// resumes at the first wait point where one of them is satisfied, each at its own point as
+// above, and gives the index of that wait (0 for the first). When several are satisfied at
+// the same point the first listed wins.
+//
+// Giving up after a time:
+//   if (co_await wait::timeout(wait::until(arrived), 5.0) == wait::Result::TimedOut) ...
+//   wait::Result r = co_await wait::timeout(Child(), 2.0);         // nested routine
+//   wait::Result r = co_await wait::timeoutRealtime(handle, 2.0);  // started routine
+// timeout counts scaled time, timeoutRealtime real time; the limit is checked at the
+// per-frame wait point, with wait::seconds / wait::realtime. Result::Done: the wait was
+// satisfied or the routine ended (finished or stopped) first; when both happen at the same
+// point it counts as Done. On a time-out a nested routine (`Child()`) is stopped, a routine
+// awaited by its handle goes on running on its own.
+//
 // A routine stops when its owner is destroyed or the owner's object is deactivated; disabling
 // the component alone does not stop it. StopCoroutine / StopAllCoroutines stop by handle or all
 // of a component's routines; a routine may stop itself (it then ends at its next wait) and
 // start a successor. Coroutine frames are destroyed only at safe points, never while running.
 // A routine nested with `co_await Child()` is stopped with its parent; a routine awaited via
 // its handle runs on its own. When an awaited routine is stopped, the waiting routine resumes
-// at the next per-frame wait point. An exception escaping a routine is logged and ends it.
+// at the next per-frame wait point. An exception escaping a routine is logged and ends it; so
+// does one escaping a wait::until predicate (the routine is then stopped).
+//
+// Compiler note: GCC 12 destroys a temporary of a co_await expression a second time when the
+// routine is stopped while waiting there. A condition whose lambda owns something (a string, a
+// vector, a shared pointer captured by value) is therefore named before the wait:
+//   auto arrived = [name = std::string(id)] { return Ready(name); };
+//   co_await wait::until(arrived);                  // not wait::until([name = ...] {...})
+//
+// A handle's status() is RoutineStatus::Running until the routine ran to its end (Finished,
+// also after an error) or was stopped (Stopped); it stays readable after the routine is gone.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/block_pool.h"
@@ -43,8 +71,11 @@ class Engine;
 class Routine;
 class RoutineHandle;
 
+// Where a started routine stands. NotStarted is only the status of an empty handle.
+enum class RoutineStatus { Running, Finished, Stopped, NotStarted };
+
 namespace wait {
-enum class Kind { None, FixedStep, Seconds, Realtime, Frame, Until, EndOfFrame, Child };
+enum class Kind { None, FixedStep, Seconds, Realtime, Frame, Until, EndOfFrame, Child, Any };
 struct Request {
     Kind kind = Kind::Frame;
     double amount = 0.0;
@@ -72,6 +103,38 @@ inline Request until(std::function<bool()> predicate) {
 inline Request whilst(std::function<bool()> predicate) {
     return {Kind::Until, 0.0, [p = std::move(predicate)] { return !p(); }};
 }
+
+// The first of several waits; `co_await` gives the index of the one that was satisfied.
+struct AnyOf {
+    std::vector<Request> waits;
+};
+template <class... Waits>
+requires(std::is_convertible_v<Waits, Request>&&...) AnyOf any(Waits&&... waits) {
+    static_assert(sizeof...(Waits) > 0, "wait::any needs at least one wait");
+    AnyOf all;
+    all.waits.reserve(sizeof...(Waits));
+    (all.waits.push_back(Request(std::forward<Waits>(waits))), ...);
+    return all;
+}
+
+// What a wait with a time limit ended with.
+enum class Result { Done, TimedOut };
+
+// A wait with a time limit (scaled or real seconds); `co_await` gives a Result.
+struct TimedWait {
+    Request wait;
+    double limit = 0.0;
+    bool realtime = false;
+};
+inline TimedWait timeout(Request w, double seconds) {
+    return {std::move(w), seconds, false};
+}
+inline TimedWait timeoutRealtime(Request w, double seconds) {
+    return {std::move(w), seconds, true};
+}
+// The same around a routine: timeout(Child(), t) or timeout(handle, t), defined below.
+struct TimedRoutine;
+struct TimedHandle;
 }  // namespace wait
 
 namespace detail {
@@ -99,9 +162,29 @@ class Routine {
         detail::RoutineState* state;
         std::shared_ptr<detail::RoutineState> child;
         bool nested = false;
+        // A time limit (timeout / timeoutRealtime); limit in seconds.
+        bool timed = false;
+        bool realtime = false;
+        double limit = 0.0;
+        bool suspended = false;
         bool await_ready() const noexcept;
         void await_suspend(std::coroutine_handle<>) noexcept;
         void await_resume() const noexcept {}
+    };
+    struct TimedChildAwaiter : ChildAwaiter {
+        wait::Result await_resume() const noexcept;
+    };
+    struct AnyAwaiter {
+        detail::RoutineState* state;
+        wait::AnyOf all;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) noexcept;
+        int await_resume() const noexcept;
+    };
+    struct TimedAwaiter : AnyAwaiter {
+        wait::Result await_resume() const noexcept {
+            return AnyAwaiter::await_resume() == 1 ? wait::Result::TimedOut : wait::Result::Done;
+        }
     };
 
     struct promise_type {
@@ -120,6 +203,10 @@ class Routine {
         WaitAwaiter await_transform(wait::Request& request) noexcept { return {state, request}; }
         ChildAwaiter await_transform(Routine&& nested);
         ChildAwaiter await_transform(const RoutineHandle& other);
+        AnyAwaiter await_transform(wait::AnyOf&& all) noexcept { return {state, std::move(all)}; }
+        TimedAwaiter await_transform(wait::TimedWait&& timed);
+        TimedChildAwaiter await_transform(wait::TimedRoutine&& timed);
+        TimedChildAwaiter await_transform(wait::TimedHandle&& timed);
     };
 
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
@@ -143,10 +230,14 @@ class Routine {
 class RoutineHandle {
   public:
     RoutineHandle() = default;
+    // NotStarted for an empty handle.
+    RoutineStatus status() const { return outcome_ ? *outcome_ : RoutineStatus::NotStarted; }
     // True while the routine has neither finished nor been stopped.
-    bool running() const;
-    bool finished() const;  // ran to its end (or ended by an error)
-    bool stopped() const;   // stopped before its end
+    bool running() const { return status() == RoutineStatus::Running; }
+    // Ran to its end (or ended by an error).
+    bool finished() const { return status() == RoutineStatus::Finished; }
+    // Stopped before its end.
+    bool stopped() const { return status() == RoutineStatus::Stopped; }
     bool empty() const { return !outcome_; }
     explicit operator bool() const { return outcome_ != nullptr; }
     friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) {
@@ -160,18 +251,55 @@ class RoutineHandle {
     explicit RoutineHandle(std::shared_ptr<detail::RoutineState> s);
     std::weak_ptr<detail::RoutineState> state_;
     // The outcome stays readable after the routine's state is reclaimed.
-    std::shared_ptr<int> outcome_;
+    std::shared_ptr<RoutineStatus> outcome_;
 };
 
+namespace wait {
+struct TimedRoutine {
+    Routine routine;
+    double limit = 0.0;
+    bool realtime = false;
+};
+struct TimedHandle {
+    RoutineHandle handle;
+    double limit = 0.0;
+    bool realtime = false;
+};
+inline TimedRoutine timeout(Routine&& nested, double seconds) {
+    return {std::move(nested), seconds, false};
+}
+inline TimedRoutine timeoutRealtime(Routine&& nested, double seconds) {
+    return {std::move(nested), seconds, true};
+}
+inline TimedHandle timeout(const RoutineHandle& other, double seconds) {
+    return {other, seconds, false};
+}
+inline TimedHandle timeoutRealtime(const RoutineHandle& other, double seconds) {
+    return {other, seconds, true};
+}
+}  // namespace wait
+
 namespace detail {
+// One wait of a wait::any, as armed.
+struct ArmedWait {
+    wait::Kind kind = wait::Kind::Frame;
+    double due = 0.0;
+    std::uint64_t requestSerial = 0;
+    std::function<bool()> predicate;
+};
+
 struct RoutineState {
     // Hot fields first: the scheduler's loop reads only the first cache line.
     Routine::Handle handle;
     Engine* engine = nullptr;
     wait::Kind kind = wait::Kind::None;
-    int status = 0;  // the same as *outcome, kept here for the scheduler's hot loop
+    // The same as *outcome, kept here for the scheduler's hot loop.
+    RoutineStatus status = RoutineStatus::Running;
     int running = 0;
     bool awaitedNested = false;  // awaited was started by `co_await Routine`
+    bool hasDeadline = false;    // a Child wait with a time limit (due, deadlineRealtime)
+    bool deadlineRealtime = false;
+    bool timedOut = false;  // the last timed Child wait ended by its limit
     std::uint64_t requestFrame = 0;
     const std::uint64_t* frameCount = nullptr;  // the engine's frame counter
     std::uint64_t requestSerial = 0;
@@ -182,10 +310,16 @@ struct RoutineState {
     std::function<bool()> predicate;
     std::shared_ptr<RoutineState> awaited;  // routine this one waits for
     std::vector<std::weak_ptr<RoutineState>> waiters;
-    // 0 running, 1 finished, 2 stopped
-    std::shared_ptr<int> outcome = std::allocate_shared<int>(PoolAllocator<int>{}, 0);
-    bool done() const { return status != 0; }
-    void setOutcome(int value) {
+    // wait::any: the waits armed together, the wait points they need (bits of anyPointBit)
+    // and the index of the one that resumed the routine.
+    std::vector<ArmedWait> anyOf;
+    unsigned anyPoints = 0;
+    int anyResult = -1;
+    bool inPredicate = false;  // a wait condition of this routine is being evaluated
+    std::shared_ptr<RoutineStatus> outcome =
+        std::allocate_shared<RoutineStatus>(PoolAllocator<RoutineStatus>{}, RoutineStatus::Running);
+    bool done() const { return status != RoutineStatus::Running; }
+    void setOutcome(RoutineStatus value) {
         status = value;
         *outcome = value;
     }

@@ -180,7 +180,7 @@ Transform* Transform::Find(std::string_view path) const {
         const std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* child : current->children_)
-            if (child->name() == part) {
+            if (child->name() == part && !child->isDestroyed()) {
                 next = child;
                 break;
             }
@@ -196,6 +196,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::FindDeep(std::string_view name) const {
     for (Transform* child : children_) {
+        if (child->isDestroyed())
+            continue;
         if (child->name() == name)
             return child;
         if (Transform* found = child->FindDeep(name))
@@ -207,6 +209,8 @@ Transform* Transform::FindDeep(std::string_view name) const {
 std::vector<Transform*> Transform::FindAllDeep(std::string_view name) const {
     std::vector<Transform*> out;
     for (Transform* child : children_) {
+        if (child->isDestroyed())
+            continue;
         if (child->name() == name)
             out.push_back(child);
         auto deeper = child->FindAllDeep(name);
@@ -218,7 +222,7 @@ std::vector<Transform*> Transform::FindAllDeep(std::string_view name) const {
 std::vector<Transform*> Transform::FindChildrenContaining(std::string_view fragment) const {
     std::vector<Transform*> out;
     for (Transform* child : children_)
-        if (child->name().find(fragment) != std::string::npos)
+        if (!child->isDestroyed() && child->name().find(fragment) != std::string::npos)
             out.push_back(child);
     return out;
 }

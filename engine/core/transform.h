@@ -10,7 +10,9 @@
 // Hierarchy: parent(), SetParent(parent, worldPositionStays), childCount(), GetChild(i),
 // Find("name") / Find("a/b/c") for direct children and paths (inactive children included),
 // FindDeep / FindAllDeep for descendants by name, FindChildrenContaining(substring), sibling
-// index. A destroyed object leaves its parent's children at once.
+// index. A destroyed object stays among its parent's children until the end of the frame
+// (childCount, GetChild and sibling indices still count it, so a loop by index destroying
+// children meets each one), but the lookups by name skip it.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +79,8 @@ class Transform : public Component {
     // nullptr for an index out of range.
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
-    // Direct child by name, or a path of child names "a/b/c"; inactive children included.
+    // Direct child by name, or a path of child names "a/b/c"; inactive children included,
+    // destroyed ones not.
     Transform* Find(std::string_view nameOrPath) const;
     // First descendant (depth first, in child order) with the name; inactive included.
     Transform* FindDeep(std::string_view name) const;
@@ -89,13 +92,16 @@ class Transform : public Component {
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
-    // Destroys every child object (at the end of the frame; they leave the hierarchy at once).
+    // Destroys every child object (they leave the hierarchy at the end of the frame).
     void DestroyChildren();
     void DetachChildren();
 
   protected:
     // Called after the parent changed (for subclasses that cache layout).
     virtual void OnParentChanged() {}
+    // Called once the new object is linked under its parent (or made a root), before any of
+    // its components is added (for subclasses that place themselves relative to the parent).
+    virtual void OnCreated() {}
 
   private:
     friend class Engine;

@@ -11,8 +11,9 @@
 // either side), when disabled, deactivated or destroyed. Its shape follows its transform: the
 // world re-reads every collider at each fixed step and before the frame's per-frame callbacks
 // (and on Physics::SyncTransforms), so a transform moved in between is seen by queries from the
-// next of those points on. Changing a collider's own settings takes effect at once. The layer is
-// the object's layer, re-read at the same points.
+// next of those points on. Moving a transform is a teleport for contacts: only the motion of a
+// rigid body by its velocity is swept (physics_world.h). Changing a collider's own settings
+// takes effect at once. The layer is the object's layer, re-read at the same points.
 #include <cstddef>
 
 #include <glm/vec3.hpp>

@@ -1,6 +1,7 @@
 #include "engine/physics/layer_mask.h"
 
 #include "engine/core/engine.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -17,7 +18,48 @@ const LayerNames& readTable() {
         return *t;
     return builtIn();
 }
+// A name no layer has: warned once per name and engine (every time without an engine).
+void reportUnknown(std::string_view name) {
+    Engine* e = Engine::currentOrNull();
+    if (e && !e->service<LayerNames>().firstUnknown(name))
+        return;
+    Log::warning("Unknown layer name '" + std::string(name) + "': it adds no layer to a mask");
+}
+
+int findOrReport(const LayerNames& table, std::string_view name) {
+    const int layer = table.find(name);
+    if (layer < 0)
+        reportUnknown(name);
+    return layer;
+}
+
+template <class Names>
+std::uint32_t maskOf(const Names& names) {
+    const LayerNames& table = readTable();
+    std::uint32_t mask = 0;
+    for (const auto& n : names)
+        if (int layer = findOrReport(table, n); layer >= 0)
+            mask |= 1u << layer;
+    return mask;
+}
+
+template <class Names>
+bool registerAll(const Names& names) {
+    LayerNames& table = Engine::current().service<LayerNames>();
+    bool all = true;
+    for (const auto& n : names)
+        if (table.add(n) < 0) {
+            Log::error("Layer '" + std::string(n) + "' not registered: no free layer or no name");
+            all = false;
+        }
+    return all;
+}
+
 }  // namespace
+
+bool LayerNames::firstUnknown(std::string_view name) {
+    return unknown_.emplace(name).second;
+}
 
 LayerNames::LayerNames() {
     names_[0] = "Default";
@@ -64,7 +106,7 @@ int LayerNames::add(std::string_view name) {
 }
 
 int LayerMask::NameToLayer(std::string_view name) {
-    return readTable().find(name);
+    return findOrReport(readTable(), name);
 }
 
 std::string LayerMask::LayerToName(int layer) {
@@ -72,12 +114,19 @@ std::string LayerMask::LayerToName(int layer) {
 }
 
 std::uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
-    const LayerNames& table = readTable();
-    std::uint32_t mask = 0;
-    for (std::string_view n : names)
-        if (int layer = table.find(n); layer >= 0)
-            mask |= 1u << layer;
-    return mask;
+    return maskOf(names);
+}
+
+std::uint32_t LayerMask::GetMask(const std::vector<std::string>& names) {
+    return maskOf(names);
+}
+
+bool LayerMask::RegisterLayers(std::initializer_list<std::string_view> names) {
+    return registerAll(names);
+}
+
+bool LayerMask::RegisterLayers(const std::vector<std::string>& names) {
+    return registerAll(names);
 }
 
 bool LayerMask::SetLayerName(int layer, std::string name) {

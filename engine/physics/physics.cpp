@@ -34,7 +34,11 @@ GameObject* RaycastHit::gameObject() const {
 }
 
 Transform* RaycastHit::transform() const {
-    return collider ? collider->transform() : nullptr;
+    if (!collider)
+        return nullptr;
+    if (Rigidbody* body = collider->attachedRigidbody())
+        return body->transform();
+    return collider->transform();
 }
 
 Rigidbody* RaycastHit::rigidbody() const {

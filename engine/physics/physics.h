@@ -38,7 +38,10 @@ struct RaycastHit {
     glm::vec3 normal{0.0f};
     float distance = 0.0f;
 
+    // The hit collider's object.
     GameObject* gameObject() const;
+    // The transform of the collider's attached rigid body (on its object or an ancestor), or
+    // the collider's own transform when it has none.
     Transform* transform() const;
     Rigidbody* rigidbody() const;
 };

@@ -100,11 +100,24 @@ void PhysicsWorld::refreshAll() {
     // Backwards, so a removal (which moves the last entry here) skips nothing.
     for (std::size_t i = colliders_.size(); i-- > 0;) {
         Collider* c = colliders_[i];
-        if (c->isDestroyed())
+        if (c->isDestroyed()) {
             remove(*c);  // destroyed earlier in this frame: leaves without an exit
-        else
+        } else {
             refresh(*c);
+            // Whatever moved it was a write to a transform: a teleport, not a sweep.
+            collision_.resetMotion(c->proxy_);
+        }
     }
+}
+
+void PhysicsWorld::refreshCarriedBy(Rigidbody& body) {
+    GameObject* go = body.gameObject();
+    if (!go)
+        return;
+    // Every collider below it moved with it, a nested body's included.
+    for (Collider* c : go->GetComponentsInChildren<Collider>(false))
+        if (c->proxy_ != kNoProxy)
+            refresh(*c);  // swept from where the step began
 }
 
 void PhysicsWorld::syncTransforms() {
@@ -112,16 +125,24 @@ void PhysicsWorld::syncTransforms() {
 }
 
 void PhysicsWorld::step(float dt) {
+    // First every collider where its transform now puts it (teleports), then the bodies'
+    // motion, which alone is swept.
+    refreshAll();
+    moved_.clear();
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody* b = bodies_[i];
         if (b->isKinematic_ || !b->isActiveAndEnabled())
             continue;
         if (b->useGravity_)
             b->velocity_ += gravity * dt;
-        if (Transform* t = b->transform())
-            t->setPosition(t->position() + b->velocity_ * dt);
+        Transform* t = b->transform();
+        if (!t || b->velocity_ == glm::vec3(0.0f))
+            continue;
+        t->setPosition(t->position() + b->velocity_ * dt);
+        moved_.push_back(b);
     }
-    refreshAll();
+    for (Rigidbody* b : moved_)
+        refreshCarriedBy(*b);
     collision_.updateContacts(events_);
     if (!events_.empty()) {
         const std::vector<ContactEvent> due = events_;

@@ -3,13 +3,17 @@
 //
 // It keeps one collision proxy per enabled collider and the list of enabled rigid bodies, and
 // hooks itself into the engine's frame:
-//   - in every fixed step, after the components' FixedUpdate: bodies are integrated, every
-//     collider is re-read from its transform, the contact pass runs (swept from the last step),
-//     and OnTriggerExit / OnTriggerEnter are delivered (all exits first, then all enters, each
-//     ordered by the colliders' instance ids) to the active, enabled components of each
+//   - in every fixed step, after the components' FixedUpdate: every collider is re-read from
+//     its transform, bodies are integrated and their colliders re-read again, the contact pass
+//     runs, and OnTriggerExit / OnTriggerEnter are delivered (all exits first, then all enters,
+//     each ordered by the colliders' instance ids) to the active, enabled components of each
 //     collider's object and of its rigid body's object when that is another object;
 //   - before the per-frame callbacks (the engine's Input point): colliders are re-read, so
 //     the frame's queries see every transform as it stood when the per-frame callbacks began.
+// Only a body's motion by its velocity is swept (a fast shot still meets what it passes). A
+// write to a transform, the game's own or a re-parenting, is a teleport: the collider meets
+// only what it overlaps where it lands, so a reused or freshly placed trigger raises no
+// enters along the way from where it stood.
 // A collider that did not change since the last contact pass keeps its pairs without a test.
 // A callback that disables, deactivates or destroys a collider stops the events still due to
 // it in that step. Game code uses the Physics facade (physics.h) rather than this class.
@@ -68,12 +72,17 @@ class PhysicsWorld {
     void remove(Rigidbody& body);
 
   private:
+    // Re-reads every collider; motion since the last pass counts as a teleport.
     void refreshAll();
+    // Re-reads the colliders on the body's object and below, keeping their motion for the
+    // sweep.
+    void refreshCarriedBy(Rigidbody& body);
     void deliver(const std::vector<ContactEvent>& events);
 
     CollisionWorld collision_;
     std::vector<Collider*> colliders_;  // enabled colliders, in the order they were enabled
     std::vector<Rigidbody*> bodies_;
+    std::vector<Rigidbody*> moved_;  // bodies moved in this step (no callback runs meanwhile)
     std::vector<ContactEvent> events_;
     int fixedSystem_ = 0;
     int frameSystem_ = 0;

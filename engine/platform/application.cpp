@@ -41,10 +41,28 @@ std::string ResolvePersistentDataPath(const PlatformConfig& config) {
     return "./korvelin-data";
 }
 
+std::string ResolveDataPath(const PlatformConfig& config) {
+    if (!config.dataPath.empty())
+        return config.dataPath;
+    return ResolvePersistentDataPath(config) + "/Data";
+}
+
 Application::Application(const PlatformConfig& config)
     : allowed_(config.allowedUrls),
       dataPath_(ResolvePersistentDataPath(config)),
+      appDataPath_(ResolveDataPath(config)),
       reachability_(config.reachability) {}
+
+void Application::CaptureScreenshot(const std::string& filename) {
+    std::string shown = filename;
+    for (char& c : shown) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            c = '?';
+    }
+    screenshots_.push_back(filename);
+    Log::info("Screenshot requested: " + shown);
+}
 
 bool Application::OpenURL(const std::string& url) {
     if (!IsSafeHttpsUrl(url)) {

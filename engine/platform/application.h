@@ -1,7 +1,8 @@
 #pragma once
-// Application services: open a web page, quit, keep the screen awake, the persistent data
-// folder, network reachability. Headless: pages are logged and remembered, quit raises a flag
-// the main loop reads.
+// Application services: open a web page, quit, keep the screen awake, the persistent and the
+// application data folders, network reachability, screenshots. Headless: pages are logged and
+// remembered, quit raises a flag the main loop reads, a screenshot only logs the file name it
+// was asked for.
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ class Application {
     NetworkReachability internetReachability() const { return reachability_; }
     void setInternetReachability(NetworkReachability r) { reachability_ = r; }
     const std::string& persistentDataPath() const { return dataPath_; }
+    // The application's data folder (PlatformConfig::dataPath).
+    const std::string& dataPath() const { return appDataPath_; }
+    // Headless: writes "Screenshot requested: <file name>" to the log (control characters
+    // shown as '?') and remembers the name; no file is written.
+    virtual void CaptureScreenshot(const std::string& filename);
+    const std::vector<std::string>& screenshots() const { return screenshots_; }
     // Pages opened so far (headless record, for tests).
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
@@ -38,6 +45,8 @@ class Application {
     std::vector<std::string> allowed_;
     std::vector<std::string> opened_;
     std::string dataPath_;
+    std::string appDataPath_;
+    std::vector<std::string> screenshots_;
     NetworkReachability reachability_;
     bool quitRequested_ = false;
     bool keepAwake_ = false;
@@ -45,5 +54,7 @@ class Application {
 
 // The data folder a configuration names (see PlatformConfig::persistentDataPath).
 std::string ResolvePersistentDataPath(const PlatformConfig& config);
+// The application data folder a configuration names (see PlatformConfig::dataPath).
+std::string ResolveDataPath(const PlatformConfig& config);
 
 }  // namespace engine::platform

@@ -41,6 +41,10 @@ struct PlatformConfig {
 
     // Folder for stored data; empty: $XDG_DATA_HOME/korvelin or ~/.local/share/korvelin.
     std::string persistentDataPath;
+
+    // The application's own data folder (the map editor looks for its maps next to it);
+    // empty: "Data" inside the persistent data folder.
+    std::string dataPath;
 };
 
 }  // namespace engine::platform

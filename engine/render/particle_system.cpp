@@ -18,6 +18,9 @@ std::vector<ParticleSystem*> ParticleSystem::childSystems() const {
 }
 
 void ParticleSystem::Play(bool withChildren) {
+    const GameObject* go = gameObject();
+    if (!go || !go->activeInHierarchy())
+        return;  // its children are inactive too
     if (paused_) {
         paused_ = false;
         startedAt_ += now() - pausedAt_;

@@ -1,8 +1,9 @@
 #pragma once
 // ParticleSystem, headless: the timing a renderer would follow. isPlaying is true from Play
 // while the elapsed (scaled) time is below duration + startLifetime, or forever when looping,
-// until Stop. Play and Stop act on the child systems too unless asked not to. Systems with
-// playOnAwake start when they are enabled.
+// until Stop. Play and Stop act on the child systems too unless asked not to. Play on an
+// object that is not active in the hierarchy does nothing (the system does not report
+// playing); systems with playOnAwake start when they are enabled.
 #include <vector>
 
 #include "engine/core/component.h"

@@ -49,6 +49,7 @@ class SpriteRenderer : public Renderer {
     bool flipY = false;
 };
 
+// Starts with two positions at the origin, as a freshly added line does.
 class LineRenderer : public Renderer {
   public:
     int positionCount() const { return static_cast<int>(positions_.size()); }
@@ -67,7 +68,7 @@ class LineRenderer : public Renderer {
     bool loop = false;
 
   private:
-    std::vector<glm::vec3> positions_;
+    std::vector<glm::vec3> positions_ = std::vector<glm::vec3>(2, glm::vec3(0.0f));
 };
 
 class TrailRenderer : public Renderer {

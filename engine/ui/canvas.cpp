@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -40,22 +41,27 @@ void Canvas::Refresh() {
     RectTransform* rt = GetRectTransform(gameObject());
     if (!rt)
         return;
+    scaleFactor_ = 1.0f;
     if (renderMode != RenderMode::WorldSpace && isRootCanvas()) {
-        glm::vec2 size(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        const glm::vec2 screen(static_cast<float>(Screen::width()),
+                               static_cast<float>(Screen::height()));
+        if (CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+            scaleFactor_ = scaler->ScaleFactorFor(screen.x, screen.y);
+        const glm::vec2 size = screen / scaleFactor_;
         if (rt->anchorMin() != glm::vec2(0.0f) || rt->anchorMax() != glm::vec2(0.0f))
             rt->setAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
         if (rt->pivot() != glm::vec2(0.5f))
             rt->setPivot({0.5f, 0.5f});
         if (rt->sizeDelta() != size)
             rt->setSizeDelta(size);
-        glm::vec3 centre(size.x * 0.5f, size.y * 0.5f, 0.0f);
+        glm::vec3 centre(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
         if (rt->parent() == nullptr) {
             if (rt->localPosition() != centre)
                 rt->setLocalPosition(centre);
             if (rt->localRotation() != glm::quat(1, 0, 0, 0))
                 rt->setLocalRotation({1, 0, 0, 0});
-            if (rt->localScale() != glm::vec3(1.0f))
-                rt->setLocalScale(glm::vec3(1.0f));
+            if (rt->localScale() != glm::vec3(scaleFactor_))
+                rt->setLocalScale(glm::vec3(scaleFactor_));
         }
     }
     rt->SyncChildren();

@@ -25,7 +25,7 @@ void LayoutGroup::CalculateLayout() {
     std::vector<RectTransform*> items;
     for (Transform* child : self->children()) {
         auto* rt = dynamic_cast<RectTransform*>(child);
-        if (rt && rt->gameObject()->activeSelf())
+        if (rt && !rt->isDestroyed() && rt->gameObject()->activeSelf())
             items.push_back(rt);
     }
     if (reverseArrangement)

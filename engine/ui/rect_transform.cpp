@@ -163,6 +163,10 @@ void RectTransform::OnParentChanged() {
     SyncChildren();
 }
 
+void RectTransform::OnCreated() {
+    setAnchoredPosition({0.0f, 0.0f});
+}
+
 GameObject* CreateUIObject(std::string name, Transform* parent) {
     GameObject* go = GameObject::CreateWith<RectTransform>(std::move(name), parent);
     if (auto* rt = GetRectTransform(go))

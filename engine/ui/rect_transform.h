@@ -69,6 +69,8 @@ class RectTransform : public Transform {
 
   protected:
     void OnParentChanged() override;
+    // A new element starts at its anchors (anchored position zero).
+    void OnCreated() override;
 
   private:
     // Where the anchors put the pivot for an anchored position of zero, in the parent's space.

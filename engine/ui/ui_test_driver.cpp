@@ -38,7 +38,7 @@ bool matches(const Transform* t, const std::vector<std::string_view>& parts, boo
 
 void search(Transform* t, const std::vector<std::string_view>& parts, bool anchored,
             GameObject*& active, GameObject*& inactive) {
-    if (active)
+    if (active || t->isDestroyed())
         return;
     if (matches(t, parts, anchored)) {
         if (t->gameObject()->activeInHierarchy()) {

@@ -208,9 +208,24 @@ TEST_F(LifecycleTest, SendMessageReachesRegisteredHandlersWithTheArgument) {
     auto* h = go->AddComponent<Health>();
     auto* h2 = go->AddComponent<Health>();
     EXPECT_EQ(go->SendMessage("OnDeath", 5), 2);
-    EXPECT_EQ(go->SendMessage("Unknown"), 0);
     EXPECT_EQ(h->received, 5);
     EXPECT_EQ(h2->received, 5);
+
+    LogCapture capture;
+    h2->setEnabled(false);  // a disabled component still receives its messages
+    EXPECT_EQ(go->SendMessage("OnDeath", 1), 2);
+    EXPECT_EQ(h2->received, 6);
+    EXPECT_FALSE(capture.contains("SendMessage"));
+
+    EXPECT_EQ(go->SendMessage("Unknown"), 0);
+    EXPECT_TRUE(capture.contains("SendMessage Unknown to Unit has no receiver"));
+    EXPECT_EQ(go->SendMessage("Optional", SendMessageOptions::DontRequireReceiver), 0);
+    EXPECT_FALSE(capture.contains("Optional"));
+
+    go->SetActive(false);  // an inactive object receives nothing
+    EXPECT_EQ(go->SendMessage("OnDeath", 100), 0);
+    EXPECT_EQ(h->received, 6);
+    EXPECT_TRUE(capture.contains("SendMessage OnDeath to Unit has no receiver: the object is"));
 }
 
 TEST_F(LifecycleTest, GetComponentSelfChildrenAndParent) {

@@ -93,9 +93,74 @@ TEST_F(TransformTest, HierarchyQueriesAndSiblingOrder) {
     EXPECT_EQ(kids[3]->GetSiblingIndex(), 3);
 
     root->DestroyChildren();
-    EXPECT_EQ(root->childCount(), 0) << "destroyed children leave the hierarchy at once";
+    EXPECT_EQ(root->childCount(), 4) << "destroyed children stay listed until the frame ends";
+    EXPECT_EQ(root->FindDeep("Deep"), nullptr);
     engine.step();
+    EXPECT_EQ(root->childCount(), 0);
     EXPECT_EQ(engine.objectCount(), 3u);  // Parent, Child, Root
+}
+
+// A building destroys its level phases by index: each one must be met, and the lookups must
+// not hand out the ones already destroyed.
+TEST_F(TransformTest, DestroyedChildrenStayListedUntilTheFrameEndsButLookupsSkipThem) {
+    Transform* model = GameObject::Create("Model")->transform();
+    for (const char* n : {"lvl0", "Body", "lvl1", "lvl2"})
+        GameObject::Create(n, model);
+    GameObject::Create("Flag", model->Find("lvl2"));
+    for (int i = 0; i < model->childCount(); ++i)
+        if (model->GetChild(i)->name().find("lvl") != std::string::npos)
+            Object::Destroy(model->GetChild(i)->gameObject());
+    ASSERT_EQ(model->childCount(), 4);
+    EXPECT_TRUE(model->GetChild(0)->isDestroyed());
+    EXPECT_FALSE(model->GetChild(1)->isDestroyed());
+    EXPECT_TRUE(model->GetChild(2)->isDestroyed());
+    EXPECT_TRUE(model->GetChild(3)->isDestroyed());
+    EXPECT_EQ(model->GetChild(3)->GetSiblingIndex(), 3);
+
+    struct Lookup {
+        const char* what;
+        bool found;
+    };
+    const Lookup lookups[] = {
+        {"direct child", model->Find("lvl1") != nullptr},
+        {"path through a destroyed child", model->Find("lvl2/Flag") != nullptr},
+        {"descendant", model->FindDeep("Flag") != nullptr},
+        {"all descendants", !model->FindAllDeep("lvl0").empty()},
+        {"names containing", !model->FindChildrenContaining("lvl").empty()},
+        {"scene by name", GameObject::Find("lvl0") != nullptr},
+        {"scene by path", GameObject::Find("Model/lvl2/Flag") != nullptr},
+    };
+    for (const auto& l : lookups)
+        EXPECT_FALSE(l.found) << l.what;
+    EXPECT_EQ(model->Find("Body"), model->GetChild(1));
+    // A destroyed child still reads its place through its parent in its destroy callback.
+    EXPECT_EQ(model->GetChild(3)->parent(), model);
+
+    engine.step();
+    ASSERT_EQ(model->childCount(), 1);
+    EXPECT_EQ(model->GetChild(0)->name(), "Body");
+    EXPECT_EQ(model->GetChild(0)->GetSiblingIndex(), 0);
+}
+
+// A child destroyed before its parent in the same frame goes with its parent's tree once.
+TEST_F(TransformTest, ChildThenParentDestroyedInOneFrameAreReclaimedOnce) {
+    struct Where : Component {
+        glm::vec3* seen;
+        explicit Where(glm::vec3* s) : seen(s) {}
+        void OnDestroy() override { *seen = transform()->position(); }
+    };
+    GameObject* base = GameObject::Create("Base");
+    base->transform()->setPosition({5, 0, 0});
+    GameObject* phase = GameObject::Create("Phase", base->transform());
+    phase->transform()->setLocalPosition({1, 2, 3});
+    glm::vec3 seen(0.0f);
+    phase->AddComponent<Where>(&seen);
+    const std::size_t before = engine.objectCount();
+    Object::Destroy(phase);
+    Object::Destroy(base);
+    engine.step();
+    EXPECT_EQ(engine.objectCount(), before - 2);
+    EXPECT_EQ(seen, glm::vec3(6, 2, 3)) << "the world place as it stood under the parent";
 }
 
 TEST_F(TransformTest, RefusesCyclesAndActivationFollowsTheNewParent) {

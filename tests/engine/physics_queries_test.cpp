@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 
@@ -57,6 +58,31 @@ TEST_F(PhysicsQueries, LayerNamesAndMasks) {
     for (int i = 10; i < 32; ++i)
         LayerMask::AddLayer("Extra" + std::to_string(i));
     EXPECT_EQ(LayerMask::AddLayer("OneTooMany"), -1);
+}
+
+TEST(PhysicsLayers, UnknownNamesAreWarnedOnceAndTheGameRegistersItsLayersInOneList) {
+    Engine engine;
+    LogCapture capture;
+    EXPECT_TRUE(LayerMask::RegisterLayers({"Unit", "Building", "Ground", "IgnoreByProjectile"}));
+    EXPECT_EQ(LayerMask::NameToLayer("Unit"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("IgnoreByProjectile"), 11);
+    EXPECT_TRUE(LayerMask::RegisterLayers(std::vector<std::string>{"Ground", "Water"}))
+        << "names already there keep their layers";
+    EXPECT_EQ(LayerMask::NameToLayer("Ground"), 10);
+    EXPECT_FALSE(capture.contains("Unknown layer"));
+
+    EXPECT_EQ(LayerMask::GetMask({"Unit", "Bulding"}), 1u << 8);
+    EXPECT_EQ(LayerMask::GetMask(std::vector<std::string>{"Bulding", "Unti"}), 0u);
+    EXPECT_EQ(LayerMask::NameToLayer("Bulding"), -1);
+    EXPECT_EQ(capture.count("Unknown layer name 'Bulding'"), 1u) << "once per name";
+    EXPECT_EQ(capture.count("Unknown layer name 'Unti'"), 1u);
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 30; ++i)
+        many.push_back("Layer" + std::to_string(i));
+    EXPECT_FALSE(LayerMask::RegisterLayers(many));
+    EXPECT_TRUE(capture.contains("Layer 'Layer20' not registered"));
+    EXPECT_EQ(LayerMask::NameToLayer("Layer19"), 31);
 }
 
 TEST_F(PhysicsQueries, OverlapSphereOrderIncludesTheCallerAndHonoursMasks) {
@@ -116,6 +142,25 @@ TEST_F(PhysicsQueries, RaysHitTriggersAndComeNearestFirst) {
     ASSERT_TRUE(Physics::Linecast({0, 10, 0}, {0, -10, 0}, hit));
     EXPECT_EQ(hit.transform()->name(), "Area");
     EXPECT_FALSE(Physics::Linecast({5, 5, 5}, {5, 5, 5}, hit));
+}
+
+// A unit's hit box sits on a child of the object that carries the rigid body.
+TEST_F(PhysicsQueries, AHitGivesTheTransformOfTheRigidBodyItBelongsTo) {
+    GameObject* unit = GameObject::Create("Unit");
+    unit->AddComponent<Rigidbody>()->setUseGravity(false);
+    GameObject* hitBox = GameObject::Create("HitBox", unit->transform());
+    hitBox->AddComponent<SphereCollider>();
+    auto* wall = place<BoxCollider>("Wall", {0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 0, -5), glm::vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.gameObject(), hitBox);
+    EXPECT_EQ(hit.transform(), unit->transform());
+    EXPECT_EQ(hit.rigidbody(), unit->GetComponent<Rigidbody>());
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 0, 10), glm::vec3(0, 0, -1), hit));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_EQ(hit.transform(), wall->transform()) << "no body: the collider's own transform";
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+    EXPECT_EQ(RaycastHit{}.transform(), nullptr);
 }
 
 TEST_F(PhysicsQueries, CollidersFollowTheirTransformsAtTheSyncPoints) {

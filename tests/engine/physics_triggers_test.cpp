@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/resources.h"
 #include "engine/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
@@ -267,6 +268,108 @@ TEST(PhysicsTriggers, BodiesIntegrateOnTheFixedStep) {
     Time::setTimeScale(0);
     engine.run(10);
     EXPECT_EQ(go->transform()->position(), glm::vec3(0));
+}
+
+// A bomb (trigger, radius 0.1) near a trap (trigger, radius 0.3, at the origin): each case
+// sets the bomb up, steps once, acts, and steps twice more. Only a body's velocity sweeps; a
+// transform write lands the bomb where it is put.
+TEST(PhysicsTriggers, OnlyVelocityIsSweptATransformWriteIsATeleport) {
+    struct Case {
+        const char* what;
+        std::function<GameObject*(Journal&)> setUp;
+        std::function<void(GameObject*)> act;
+        std::vector<std::string> lines;
+    };
+    const auto bombAt = [](glm::vec3 at) {
+        return [at](Journal& j) { return sphere("Bomb", at, 0.1f, true, &j); };
+    };
+    const std::vector<std::string> enterAt2 = {"-- 1", "Trap enter Bomb", "Bomb enter Trap", "-- 2",
+                                               "-- 3"};
+    const std::vector<std::string> none = {"-- 1", "-- 2", "-- 3"};
+    const std::vector<Case> cases = {
+        {"moved across the trap by its transform", bombAt({-3, 0, 0}),
+         [](GameObject* b) {
+             b->transform()->setPosition({3, 0, 0});
+         },
+         none},
+        {"moved onto the trap by its transform", bombAt({-3, 0, 0}),
+         [](GameObject* b) {
+             b->transform()->setPosition({0.2f, 0, 0});
+         },
+         enterAt2},
+        {"re-parented to the far side",
+         [](Journal& j) {
+             GameObject* from = GameObject::Create("From");
+             from->transform()->setPosition({-3, 0, 0});
+             GameObject::Create("To")->transform()->setPosition({3, 0, 0});
+             return sphere("Bomb", {-3, 0, 0}, 0.1f, true, &j, from->transform());
+         },
+         [](GameObject* b) {
+             b->transform()->SetParent(GameObject::Find("To")->transform(), false);
+         },
+         none},
+        {"spawned at the trap and placed at once", [](Journal&) { return nullptr; },
+         [](GameObject*) {
+             GameObject* spawned = Object::Instantiate(Resources::LoadTemplate("Prefabs/Bomb"));
+             spawned->transform()->setPosition({3, 0, 0});
+         },
+         none},
+        {"a fast body crossing the trap",
+         bombAt({-3, 0, 0}),
+         [](GameObject* b) {
+             auto* body = b->AddComponent<Rigidbody>();
+             body->setUseGravity(false);
+             body->setVelocity({300, 0, 0});  // 6 a step: from -3 to 3
+         },
+         {"-- 1", "Trap enter Bomb", "Bomb enter Trap", "-- 2", "Trap exit Bomb", "Bomb exit Trap",
+          "-- 3"}},
+        {"carried on its own kinematic body by a fast body",
+         [](Journal& j) {
+             GameObject* carrier = GameObject::Create("Carrier");
+             carrier->transform()->setPosition({-3, 0, 0});
+             carrier->AddComponent<Rigidbody>()->setUseGravity(false);
+             GameObject* b = sphere("Bomb", {-3, 0, 0}, 0.1f, true, &j, carrier->transform());
+             b->AddComponent<Rigidbody>()->setIsKinematic(true);
+             return b;
+         },
+         [](GameObject* b) {
+             b->transform()->parent()->gameObject()->GetComponent<Rigidbody>()->setVelocity(
+                 {300, 0, 0});
+         },
+         {"-- 1", "Trap enter Bomb", "Bomb enter Trap", "-- 2", "Trap exit Bomb", "Bomb exit Trap",
+          "-- 3"}},
+        {"a reused shot put back and fired again",
+         [](Journal& j) {
+             GameObject* b = sphere("Bomb", {3, 0, 0}, 0.1f, true, &j);
+             b->AddComponent<Rigidbody>()->setUseGravity(false);
+             return b;
+         },
+         [](GameObject* b) {
+             b->transform()->setPosition({-1.5f, 0, 0});
+             b->GetComponent<Rigidbody>()->setVelocity({30, 0, 0});  // -0.9, then -0.3
+         },
+         {"-- 1", "-- 2", "Trap enter Bomb", "Bomb enter Trap", "-- 3"}},
+    };
+    for (const auto& c : cases) {
+        Engine engine(stepPerFrame());
+        Journal j;
+        Resources::RegisterTemplate("Prefabs/Bomb", [&j](GameObject& root) {
+            root.setName("Bomb");
+            auto* collider = root.AddComponent<SphereCollider>();
+            collider->setRadius(0.1f);
+            collider->setIsTrigger(true);
+            root.AddComponent<TriggerLog>(j);
+        });
+        sphere("Trap", {0, 0, 0}, 0.3f, true, &j);
+        GameObject* bomb = c.setUp(j);
+        stepWithMarks(engine, j, 1);
+        c.act(bomb);
+        for (int i = 2; i <= 3; ++i) {
+            engine.step();
+            j.lines.push_back("-- " + std::to_string(i));
+        }
+        EXPECT_EQ(j.lines, c.lines) << c.what;
+    }
 }
 
 }  // namespace

@@ -254,6 +254,22 @@ TEST(PlatformServices, ApplicationFlagsAndDataPath) {
     app.SetKeepScreenAwake(true);
     EXPECT_TRUE(app.keepScreenAwake());
     EXPECT_FALSE(ResolvePersistentDataPath(PlatformConfig{}).empty());
+    EXPECT_EQ(app.dataPath(), "/tmp/korvelin-test-data/Data") << "beside the stored data";
+    config.dataPath = "/opt/korvelin/Data";
+    EXPECT_EQ(Platform(config).application().dataPath(), "/opt/korvelin/Data");
+}
+
+TEST(PlatformServices, AScreenshotOnlyLogsTheFileName) {
+    engine::LogCapture capture;
+    Platform platform(PlatformConfig{});
+    auto& app = platform.application();
+    app.CaptureScreenshot("screenshot_4.png");
+    app.CaptureScreenshot(std::string("a\nb.png"));
+    EXPECT_TRUE(capture.contains("Screenshot requested: screenshot_4.png"));
+    EXPECT_TRUE(capture.contains("Screenshot requested: a?b.png")) << "no line can be forged";
+    EXPECT_FALSE(capture.contains("a\nb"));
+    EXPECT_EQ(app.screenshots().size(), 2u);
+    EXPECT_EQ(app.screenshots()[0], "screenshot_4.png");
 }
 
 #include "engine/core/engine.h"

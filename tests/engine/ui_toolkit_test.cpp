@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -448,6 +450,56 @@ TEST_F(UiTest, UiTemplatesGetARectTransformRootAndAwakeAfterTheTree) {
     Resources::Unregister("KGUI/Broken");
 }
 
+// Every instantiate call builds a UI template with a rect root; placed instances stay where
+// they were put once the canvas has laid its tree out.
+TEST_F(UiTest, EveryInstantiateCallGivesAUiTemplateItsRectRoot) {
+    auto card = RegisterUITemplate("KGUI/Card", [](GameObject& root) {
+        GetRectTransform(&root)->setSizeDelta({50, 20});
+        CreateUIObject("Icon", root.transform());
+    });
+    auto plain = Resources::RegisterTemplate("Prefabs/Plain", [](GameObject&) {});
+    // A panel whose pivot is its lower-left corner: its anchors' centre is off its origin.
+    GameObject* panel = box("Panel", canvasGo_->transform(), {0, 0}, {200, 100});
+    GetRectTransform(panel)->setPivot({0, 0});
+    const glm::vec3 at(120, 90, 0);
+    struct Case {
+        const char* what;
+        GameObject* made;
+        bool placed;  // made at `at`
+    };
+    const Case cases[] = {
+        {"no parent", Object::Instantiate(card), false},
+        {"under a parent", Object::Instantiate(card, panel->transform()), false},
+        {"under a parent keeping the world place",
+         Object::Instantiate(card, panel->transform(), true), false},
+        {"placed under a parent",
+         Object::Instantiate(card, at, glm::quat(1, 0, 0, 0), panel->transform()), true},
+        {"placed without a parent", Object::Instantiate(card, at, glm::quat(1, 0, 0, 0)), true},
+        {"the older helper", InstantiateTemplate(card, panel->transform()), false},
+    };
+    engine_.step();  // the canvas lays its tree out
+    for (const auto& c : cases) {
+        ASSERT_NE(c.made, nullptr) << c.what;
+        auto* rt = GetRectTransform(c.made);
+        ASSERT_NE(rt, nullptr) << c.what;
+        EXPECT_EQ(rt->rect().width, 50) << c.what;
+        EXPECT_NE(GetRectTransform(c.made->transform()->Find("Icon")), nullptr) << c.what;
+        if (c.placed) {
+            EXPECT_EQ(rt->position(), at) << c.what;
+        }
+    }
+    // Under the panel with nothing placed: at the centre of the panel's anchors.
+    EXPECT_EQ(GetRectTransform(cases[1].made)->anchoredPosition(), glm::vec2(0, 0));
+    EXPECT_EQ(GetRectTransform(cases[1].made)->localPosition(), glm::vec3(100, 50, 0));
+
+    EXPECT_FALSE(IsUITemplate(plain));
+    EXPECT_EQ(GetRectTransform(Object::Instantiate(plain)), nullptr);
+    EXPECT_NE(GetRectTransform(InstantiateUI(plain, canvasGo_->transform())), nullptr);
+    EXPECT_FALSE(IsUITemplate(plain)) << "building one as UI must not change the template";
+    Resources::Unregister("KGUI/Card");
+    Resources::Unregister("Prefabs/Plain");
+}
+
 TEST_F(UiTest, DragInsideAScrollViewScrollsAndDoesNotClick) {
     AttachInput(engine_);
     auto driver = std::make_shared<ScriptInputDriver>();
@@ -473,4 +525,74 @@ TEST_F(UiTest, DragInsideAScrollViewScrollsAndDoesNotClick) {
     for (int i = 0; i < 10; ++i)
         engine_.step();
     EXPECT_EQ(clicks, 1) << "a tap on the moved tile clicks it";
+}
+
+TEST(CanvasScalerFactor, FollowsTheScreenAgainstTheReference) {
+    using Mode = CanvasScaler::ScreenMatchMode;
+    struct Case {
+        const char* what;
+        float width, height;
+        Mode mode;
+        float match;
+        float factor;
+    };
+    const Case cases[] = {
+        {"the reference itself", 1920, 1080, Mode::MatchWidthOrHeight, 0, 1},
+        {"half the reference", 960, 540, Mode::MatchWidthOrHeight, 0, 0.5f},
+        {"wider, following the width", 2560, 1080, Mode::MatchWidthOrHeight, 0, 4.0f / 3.0f},
+        {"wider, following the height", 2560, 1080, Mode::MatchWidthOrHeight, 1, 1},
+        {"wider, half way (geometric)", 2560, 1080, Mode::MatchWidthOrHeight, 0.5f,
+         std::sqrt(4.0f / 3.0f)},
+        {"match beyond 1 counts as 1", 2560, 1080, Mode::MatchWidthOrHeight, 3, 1},
+        {"expand keeps all of the reference", 1280, 1080, Mode::Expand, 0, 2.0f / 3.0f},
+        {"shrink fills the screen", 1280, 1080, Mode::Shrink, 0, 1},
+        {"a phone in landscape", 2340, 1080, Mode::MatchWidthOrHeight, 0, 2340.0f / 1920.0f},
+    };
+    for (const auto& c : cases) {
+        CanvasScaler scaler;
+        scaler.screenMatchMode = c.mode;
+        scaler.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(scaler.ScaleFactorFor(c.width, c.height), c.factor, 1e-5f) << c.what;
+    }
+    CanvasScaler constant;
+    constant.uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    constant.scaleFactor = 2;
+    EXPECT_EQ(constant.ScaleFactorFor(800, 600), 2);
+    CanvasScaler broken;
+    broken.referenceResolution = {0, 0};
+    EXPECT_EQ(broken.ScaleFactorFor(800, 600), 1) << "no reference: no scaling";
+}
+
+// Elements are laid out in reference units; their screen places and hits follow the factor,
+// also when the screen changes size.
+TEST_F(UiTest, AScaledCanvasLaysOutInReferenceUnits) {
+    Screen::setSize(960, 540);
+    auto* scaler = canvasGo_->AddComponent<CanvasScaler>();
+    EXPECT_FLOAT_EQ(canvas_->scaleFactor(), 0.5f);
+    auto* canvasRect = GetRectTransform(canvasGo_);
+    EXPECT_EQ(canvasRect->rect().width, 1920);
+    EXPECT_EQ(canvasRect->rect().height, 1080);
+
+    GameObject* badge = box("Badge", canvasGo_->transform(), {0, 0}, {200, 100});
+    auto* rt = GetRectTransform(badge);
+    rt->setAnchors({0, 0}, {0, 0});
+    rt->setAnchoredPosition({100, 50});  // its lower-left corner at the canvas's corner
+    EXPECT_EQ(rt->position(), glm::vec3(50, 25, 0));
+    glm::vec3 corners[4];
+    rt->GetWorldCorners(corners);
+    EXPECT_EQ(corners[2], glm::vec3(100, 50, 0));
+    EXPECT_EQ(hitNames({99, 49}), (std::vector<std::string>{"Badge"}));
+    EXPECT_TRUE(hitNames({120, 60}).empty());
+
+    Screen::setSize(1920, 1080);
+    engine_.step();  // the canvas fits itself again late in the frame
+    EXPECT_FLOAT_EQ(canvas_->scaleFactor(), 1.0f);
+    EXPECT_EQ(rt->anchoredPosition(), glm::vec2(100, 50));
+    EXPECT_EQ(rt->position(), glm::vec3(100, 50, 0));
+
+    scaler->setEnabled(false);  // back to one unit per pixel
+    Screen::setSize(800, 600);
+    engine_.step();
+    EXPECT_FLOAT_EQ(canvas_->scaleFactor(), 1.0f);
+    EXPECT_EQ(canvasRect->rect().width, 800);
 }

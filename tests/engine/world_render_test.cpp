@@ -39,7 +39,8 @@ TEST(RenderState, LineRendererBoundsAndTrailAging) {
     Engine engine;
     LogCapture capture;
     auto* line = GameObject::Create("Laser")->AddComponent<LineRenderer>();
-    line->setPositionCount(2);
+    EXPECT_EQ(line->positionCount(), 2) << "a new line has its two ends";
+    EXPECT_EQ(line->GetPosition(1), glm::vec3(0));
     line->SetPosition(1, {0, 1, 5});
     line->SetPosition(2, {9, 9, 9});
     EXPECT_EQ(line->GetPosition(1), glm::vec3(0, 1, 5));
@@ -96,4 +97,15 @@ TEST(RenderState, ParticleSystemPlayingWindowAndChildren) {
     root->SetActive(true);
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_EQ(ps->playCount(), 3);
+
+    // Played while its object is inactive: nothing plays, until the object is shown.
+    ps->Stop();
+    ps->playOnAwake = false;
+    root->SetActive(false);
+    ps->Play();
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_FALSE(child->isPlaying());
+    EXPECT_EQ(ps->playCount(), 3);
+    root->SetActive(true);
+    EXPECT_FALSE(ps->isPlaying());
 }
