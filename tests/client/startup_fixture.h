@@ -28,6 +28,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_test_driver.h"
+#include "tests/client/client_core_reset.h"
 #include "tests/client/stand_in_town.h"
 #include "tests/support/test_game_server.h"
 
@@ -36,17 +37,8 @@ namespace startup_test {
 inline const std::chrono::system_clock::time_point kNow{std::chrono::seconds{1'760'000'000}};
 
 inline void ResetClientState() {
-    KComm::ClearAllEvents();
-    KCommManager::instance.store(nullptr);
-    KCommManager::b_dataReady = false;
-    KCommManager::b_shopReady = false;
-    KPlayerData::resetForTests();
-    BESetting::resetForTests();
-    KServerPanel::instance.reset();
-    SceneIntro::instance.reset();
+    ResetClientCore();
     StandInTown::instance.reset();
-    StartupSettings::current() = StartupSettings{};
-    KComm::setDefaultSettings(KCommSettings{});
 }
 
 class ClientFixture : public ::testing::Test {

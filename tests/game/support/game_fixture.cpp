@@ -15,21 +15,13 @@
 #include "engine/core/time.h"
 #include "engine/platform/platform.h"
 #include "engine/settings/settings_store.h"
+#include "tests/client/client_core_reset.h"
 
 namespace gametest {
 
 void ResetGameState() {
-    KComm::ClearAllEvents();
-    KCommManager::instance.store(nullptr);
-    KCommManager::b_dataReady = false;
-    KCommManager::b_shopReady = false;
-    KPlayerData::resetForTests();
-    BESetting::resetForTests();
-    KServerPanel::instance.reset();
-    SceneIntro::instance.reset();
+    ResetClientCore();
     SceneTown::instance.reset();
-    StartupSettings::current() = StartupSettings{};
-    KComm::setDefaultSettings(KCommSettings{});
 }
 
 GameFixture::GameFixture() = default;
