@@ -24,6 +24,7 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
     sqlite3_free(message);
     return false;
 }
+
 // The store's one table, as the store makes it in a new file.
 constexpr const char* kSchema =
     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT)";
