@@ -1,6 +1,7 @@
 // Received bytes through the frame reader: size fields, header fields, unscrambling and
 // inflating as the flags say, for every whole frame in the input. Broken frames must end in a
-// WireError, never a crash; a decoded scrambled body must scramble back to the bytes received.
+// WireError, never a crash (a size field below 8 included: the reader must refuse it itself); a
+// decoded scrambled body must scramble back to the bytes received.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,13 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> input(data, size);
     while (input.size() >= 2) {
         const std::size_t sizeField = input[0] | (input[1] << 8);
-        if (sizeField < 8 || input.size() < sizeField + 2) {
+        if (input.size() < sizeField + 2) {
             break;
         }
+        // A size field below 8 leaves no room for the header: the reader itself must refuse it.
+        bool refused = false;
         try {
             decodeFrame(input.first(sizeField + 2));
         } catch (const WireError&) {
             // A frame that cannot be decoded is refused; the next one is tried.
+            refused = true;
+        }
+        if (sizeField < 8 && !refused) {
+            __builtin_trap();
         }
         input = input.subspan(sizeField + 2);
     }

@@ -7,6 +7,9 @@ namespace engine::files {
 namespace fs = std::filesystem;
 
 bool IsInside(const fs::path& folder, const fs::path& path) {
+    // An empty folder would resolve to nothing and so hold everything.
+    if (folder.empty())
+        return false;
     std::error_code ec;
     fs::path base = fs::weakly_canonical(folder, ec);
     if (ec)
@@ -26,7 +29,7 @@ bool IsInside(const fs::path& folder, const fs::path& path) {
 }
 
 std::optional<fs::path> ConfinedPath(const fs::path& folder, const std::string& name) {
-    if (name.empty() || name.find('\0') != std::string::npos)
+    if (folder.empty() || name.empty() || name.find('\0') != std::string::npos)
         return std::nullopt;
     fs::path rel(name);
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())

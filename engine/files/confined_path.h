@@ -7,12 +7,14 @@
 
 namespace engine::files {
 
-// The full path of name inside folder, or empty when name is empty, absolute, has a ".."
-// part, or resolves (through links) to a place outside the folder.
+// The full path of name inside folder, or empty when folder or name is empty, name is
+// absolute, has a ".." part, or resolves (through links) to a place outside the folder. An
+// empty folder confines nothing (it is not the working folder); name that one as ".".
 std::optional<std::filesystem::path> ConfinedPath(const std::filesystem::path& folder,
                                                   const std::string& name);
 
-// True when path (resolved through links) lies inside folder (resolved likewise).
+// True when path (resolved through links) lies inside folder (resolved likewise); false for
+// an empty folder.
 bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 }  // namespace engine::files

@@ -1,10 +1,10 @@
 #include "engine/platform/application.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/engine.h"
 #include "engine/log.h"
+#include "engine/platform/data_folder.h"
 #include "engine/render/screen.h"
 
 namespace engine::platform {
@@ -32,13 +32,7 @@ bool IsSafeHttpsUrl(const std::string& url) {
 std::string ResolvePersistentDataPath(const PlatformConfig& config) {
     if (!config.persistentDataPath.empty())
         return config.persistentDataPath;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return std::string(xdg) + "/korvelin";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::string(home) + "/.local/share/korvelin";
-    }
-    return "./korvelin-data";
+    return UserDataFolder().string();
 }
 
 std::string ResolveDataPath(const PlatformConfig& config) {

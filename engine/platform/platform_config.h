@@ -39,7 +39,7 @@ struct PlatformConfig {
     // Only https addresses are ever opened.
     std::vector<std::string> allowedUrls;
 
-    // Folder for stored data; empty: $XDG_DATA_HOME/korvelin or ~/.local/share/korvelin.
+    // Folder for stored data; empty: the user's data folder (data_folder.h).
     std::string persistentDataPath;
 
     // The application's own data folder (the map editor looks for its maps next to it);

@@ -1,11 +1,11 @@
 #include "engine/settings/settings_store.h"
 
-#include <cstdlib>
-
 #include <sqlite3.h>
 
 #include "engine/log.h"
+#include "engine/platform/data_folder.h"
 #include "engine/settings/secret_codec.h"
+#include "engine/settings/store_file.h"
 
 namespace engine {
 
@@ -25,10 +25,48 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
-std::filesystem::path envPath(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::filesystem::path(value) : std::filesystem::path();
+// The store's one table, as the store makes it in a new file.
+constexpr const char* kSchema =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT)";
+
+// What makes the database not the store's own: anything beside the settings table (and the
+// index of its key), or a settings table of another shape. Empty when it is the store's.
+std::string shapeProblem(sqlite3* db) {
+    Statement objects;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type, name FROM sqlite_master WHERE NOT (type = 'table' AND "
+                           "name = 'settings') AND "
+                           "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                           -1, &objects.stmt, nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    if (sqlite3_step(objects.stmt) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(objects.stmt, 0));
+        return std::string("holds another ") + (type ? type : "object");
+    }
+    Statement columns;
+    if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1,
+                           &columns.stmt, nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    std::set<std::string, std::less<>> seen;
+    bool keyIsPrimary = false;
+    while (sqlite3_step(columns.stmt) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.stmt, 0));
+        const std::string column = name ? name : "";
+        if (column != "key" && column != "int_value" && column != "text_value")
+            return "the settings table has another column";
+        seen.insert(column);
+        if (column == "key")
+            keyIsPrimary = sqlite3_column_int(columns.stmt, 1) == 1;
+    }
+    if (seen.empty())
+        return "no settings table";
+    if (seen.size() != 3)
+        return "the settings table lacks a column";
+    if (!keyIsPrimary)
+        return "the settings table has no key";
+    return {};
 }
+
 }  // namespace
 
 SettingsStore::SettingsStore() = default;
@@ -45,13 +83,7 @@ SettingsStore::~SettingsStore() {
 }
 
 std::filesystem::path SettingsStore::dataFolder() {
-    if (auto own = envPath("KORVELIN_DATA_HOME"); !own.empty())
-        return own;
-    if (auto xdg = envPath("XDG_DATA_HOME"); !xdg.empty())
-        return xdg / "korvelin";
-    if (auto home = envPath("HOME"); !home.empty())
-        return home / ".local" / "share" / "korvelin";
-    return std::filesystem::path(".") / "korvelin-data";
+    return platform::UserDataFolder();
 }
 
 std::filesystem::path SettingsStore::defaultPath() {
@@ -74,13 +106,17 @@ void SettingsStore::open() {
         std::filesystem::create_directories(path_.parent_path(), ec);
     if (ec)
         return fail("cannot create folder: " + ec.message());
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    std::string error;
+    if (settings_file::CreateStoreFile(path_, kSchema, error) == settings_file::Created::Failed)
+        return fail(error);
+    // From here on the file may be anyone's: nothing is written until it has proven ours.
+    if (auto foreign = settings_file::ForeignFileReason(path_); !foreign.empty())
+        return fail(foreign);
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         return fail(reason);
     }
     sqlite3_busy_timeout(db_, 2000);
-    std::string error;
     // quick_check first: a damaged or foreign file must fail before anything is written.
     {
         Statement check;
@@ -93,34 +129,10 @@ void SettingsStore::open() {
         if (!text || std::string_view(text) != "ok")
             return fail(std::string("damaged: ") + (text ? text : "?"));
     }
+    if (auto shape = shapeProblem(db_); !shape.empty())
+        return fail("not a settings store: " + shape);
     if (!exec(db_, "PRAGMA synchronous=FULL", error))
         return fail(error);
-    {
-        // The table must be ours when the file already holds one of that name.
-        Statement probe;
-        if (sqlite3_prepare_v2(
-                db_, "SELECT sql FROM sqlite_master WHERE type='table' AND name='settings'", -1,
-                &probe.stmt, nullptr) != SQLITE_OK)
-            return fail(sqlite3_errmsg(db_));
-        if (sqlite3_step(probe.stmt) == SQLITE_ROW) {
-            Statement shape;
-            if (sqlite3_prepare_v2(db_, "SELECT key, int_value, text_value FROM settings LIMIT 0",
-                                   -1, &shape.stmt, nullptr) != SQLITE_OK)
-                return fail("not a settings store: " + std::string(sqlite3_errmsg(db_)));
-        } else {
-            // A file with other tables and no settings table is someone else's database.
-            Statement other;
-            sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &other.stmt, nullptr);
-            if (other.stmt && sqlite3_step(other.stmt) == SQLITE_ROW &&
-                sqlite3_column_int(other.stmt, 0) > 0)
-                return fail("not a settings store");
-            if (!exec(db_,
-                      "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, "
-                      "text_value TEXT)",
-                      error))
-                return fail(error);
-        }
-    }
     Statement read;
     if (sqlite3_prepare_v2(db_, "SELECT key, int_value, text_value FROM settings", -1, &read.stmt,
                            nullptr) != SQLITE_OK)

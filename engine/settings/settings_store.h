@@ -10,6 +10,13 @@
 // once (Log::error, failed(), error()) and works in memory with defaults; it never writes to
 // that file, so nothing of what is left there is overwritten.
 //
+// Which file is the store's own: the store makes its file only where none is, whole, in one
+// step (store_file.h), so a file found at the path must already be a settings database that
+// holds the settings table of exactly the store's shape (key as primary key, int_value,
+// text_value) and nothing else. Anything else is foreign and refused, left byte-identical: a
+// 0-byte file (the store never leaves one, not even after a crash during a first run), a
+// database with no table, other tables or another settings table (a column more or less).
+//
 // A key holds one kind: GetInt on a key holding a string gives the default (and the reverse).
 // Secrets go through SetSecret/GetSecret, which store only the protected form (secret_codec.h).
 //
@@ -34,14 +41,13 @@ class SettingsStore {
   public:
     // In memory only (tests; nothing persists).
     SettingsStore();
-    // Backed by the file, created with its folders when missing.
+    // Backed by the file, created (readable by the owner only) with its folders when missing.
     explicit SettingsStore(const std::filesystem::path& file);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The settings file in the user's data folder: $KORVELIN_DATA_HOME, else
-    // $XDG_DATA_HOME/korvelin, else $HOME/.local/share/korvelin; file name "settings.sqlite".
+    // The settings file "settings.sqlite" in the user's data folder (platform/data_folder.h).
     static std::filesystem::path defaultPath();
     static std::filesystem::path dataFolder();
 

@@ -80,6 +80,24 @@ TEST_F(FilesTest, XmlFileNamesCannotLeaveTheFolder) {
     EXPECT_TRUE(ConfinedPath(maps_, "a.xml").has_value());
 }
 
+TEST_F(FilesTest, AnEmptyFolderConfinesNothingAndIsRefused) {
+    // Names relative to the working folder: a link there leads anywhere.
+    write(root_ / "secret.xml", "<Secret/>");
+    write(maps_ / "plain.xml", "<Plain/>");
+    fs::create_symlink(root_ / "secret.xml", maps_ / "link.xml");
+    const fs::path previous = fs::current_path();
+    fs::current_path(maps_);
+    for (const char* name : {"link.xml", "plain.xml", "sub"}) {
+        EXPECT_FALSE(ConfinedPath("", name).has_value()) << name;
+        EXPECT_FALSE(IsInside("", name)) << name;
+        EXPECT_FALSE(ReadXmlFile("", name)) << name;
+    }
+    EXPECT_FALSE(ListFiles("", "*.xml").ok);
+    EXPECT_FALSE(ConfinedPath(".", "link.xml").has_value()) << "a named folder still confines";
+    EXPECT_TRUE(ConfinedPath(".", "plain.xml").has_value());
+    fs::current_path(previous);
+}
+
 TEST_F(FilesTest, ListsFilesByMaskInsideTheFolderOnly) {
     write(maps_ / "b.xml", "<b/>");
     write(maps_ / "a.xml", "<a/>");

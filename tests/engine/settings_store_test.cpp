@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -18,6 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A database made by someone else at p, holding what sql makes.
+void makeDatabase(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
 class SettingsFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -31,6 +43,12 @@ class SettingsFileTest : public ::testing::Test {
     std::string readAll(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::set<std::string> entries(const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            names.insert(e.path().filename().string());
+        return names;
     }
     fs::path dir, file;
 };
@@ -98,18 +116,41 @@ TEST_F(SettingsFileTest, DamagedOrForeignFileIsReportedLeftInPlaceAndDefaultsSer
          }},
         {"settings table of another shape",
          [](const fs::path& p) {
-             sqlite3* db = nullptr;
-             sqlite3_open(p.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE settings(name TEXT, value BLOB)", nullptr, nullptr,
-                          nullptr);
-             sqlite3_close(db);
+             makeDatabase(p, "CREATE TABLE settings(name TEXT, value BLOB)");
          }},
+        {"empty file the store did not create", [](const fs::path& p) { std::ofstream{p}; }},
+        {"settings table with an extra column",
+         [](const fs::path& p) {
+             makeDatabase(p,
+                          "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, "
+                          "text_value TEXT, owner TEXT); INSERT INTO settings VALUES('k', 1, "
+                          "NULL, 'them')");
+         }},
+        {"settings table missing a column",
+         [](const fs::path& p) {
+             makeDatabase(p,
+                          "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, int_value "
+                          "INTEGER)");
+         }},
+        {"settings table beside another table",
+         [](const fs::path& p) {
+             makeDatabase(p,
+                          "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, "
+                          "text_value TEXT); CREATE TABLE accounts(id INTEGER, secret TEXT)");
+         }},
+        {"settings table without its key",
+         [](const fs::path& p) {
+             makeDatabase(p, "CREATE TABLE settings(key TEXT, int_value INTEGER, text_value TEXT)");
+         }},
+        {"database without tables",
+         [](const fs::path& p) { makeDatabase(p, "PRAGMA user_version = 7"); }},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir);
         fs::create_directories(file.parent_path());
         c.make(file);
         const std::string before = readAll(file);
+        const auto entriesBefore = entries(file.parent_path());
         LogCapture capture;
         {
             SettingsStore store(file);
@@ -121,8 +162,37 @@ TEST_F(SettingsFileTest, DamagedOrForeignFileIsReportedLeftInPlaceAndDefaultsSer
             EXPECT_EQ(store.GetInt("MusicVolume"), 3);
             EXPECT_TRUE(store.Save());
         }
-        EXPECT_EQ(readAll(file), before) << c.name << ": the damaged file must stay as it was";
+        EXPECT_TRUE(readAll(file) == before) << c.name << ": the file must stay as it was";
+        EXPECT_EQ(entries(file.parent_path()), entriesBefore) << c.name << ": nothing beside it";
+        SettingsStore again(file);
+        EXPECT_TRUE(again.failed()) << c.name << ": refused on every run, not taken over later";
     }
+}
+
+TEST_F(SettingsFileTest, AFirstRunCreatesItsOwnStoreAndTheNextRunKeepsIt) {
+    ASSERT_FALSE(fs::exists(file));
+    {
+        SettingsStore store(file);
+        ASSERT_TRUE(store.persistent()) << store.error();
+        EXPECT_FALSE(store.failed());
+        EXPECT_TRUE(fs::exists(file)) << "the file is there from the first open";
+        store.SetString("KMail", "a@b.c");
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(entries(file.parent_path()), std::set<std::string>{"settings.sqlite"})
+        << "no working file is left behind";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u) << "only the player may read the stored settings";
+    {
+        SettingsStore second(file);
+        ASSERT_TRUE(second.persistent()) << second.error();
+        EXPECT_EQ(second.GetString("KMail"), "a@b.c");
+        second.SetInt("MusicVolume", 20);
+    }
+    SettingsStore third(file);
+    EXPECT_EQ(third.GetInt("MusicVolume"), 20);
+    EXPECT_EQ(third.GetString("KMail"), "a@b.c");
 }
 
 TEST_F(SettingsFileTest, SecretsAreStoredOnlyInProtectedForm) {
