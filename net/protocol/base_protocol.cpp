@@ -1,6 +1,8 @@
 // The protocol engine's connection, session frames and send path.
 #include "net/protocol/base_protocol.h"
 
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "net/protocol/session_state.h"
 #include "net/transport/asynchronous_client.h"
 #include "net/wire/message_base.h"
+#include "net/wire/send_counter.h"
 #include "net/wire/settings.h"
 
 namespace KorvelinGameComm {
@@ -18,10 +21,14 @@ namespace KorvelinGameComm {
 namespace {
 
 // The one send lock of the library: a frame takes its number and goes out under it.
-std::mutex& sendLock() {
-    static std::mutex lock;
+std::timed_mutex& sendLock() {
+    static std::timed_mutex lock;
     return lock;
 }
+
+// How long a ping answer may wait for the send lock and for room on the socket before it is
+// dropped: long enough for another frame to finish, far below a send time-out.
+constexpr std::chrono::milliseconds kPingAnswerWait{50};
 
 }  // namespace
 
@@ -211,6 +218,14 @@ void BaseProtocol::WriteLocked(std::span<const std::uint8_t> bytes) {
     transport->Send(bytes, true);
 }
 
+void BaseProtocol::SendFrame(const std::function<Bytes()>& build) {
+    if (closed_.load() || !Transport()) {
+        throw ProtocolError("connection is closed");
+    }
+    std::lock_guard lock(sendLock());
+    WriteLocked(build());
+}
+
 void BaseProtocol::SendMessageToServer(const KMessage& message) {
     const auto serializer = RequestMessageList->find(message.MESSAGETYPE);
     std::optional<std::string> json;
@@ -225,13 +240,11 @@ void BaseProtocol::SendMessageToServer(const KMessage& message) {
 }
 
 void BaseProtocol::PrepareSend(const std::string& json) {
-    if (closed_.load() || !Transport()) {
-        throw ProtocolError("connection is closed");
-    }
-    std::lock_guard lock(sendLock());
-    const GenericMessage frame(enableCompression, enableEncryption, json,
-                               SessionState::AckedSequence());
-    WriteLocked(frame.ToArray());
+    SendFrame([&] {
+        return GenericMessage(enableCompression, enableEncryption, json,
+                              SessionState::AckedSequence())
+            .ToArray();
+    });
 }
 
 void BaseProtocol::SendMessageToServer(std::span<const std::uint8_t> bytes) {
@@ -240,21 +253,38 @@ void BaseProtocol::SendMessageToServer(std::span<const std::uint8_t> bytes) {
 }
 
 void BaseProtocol::SendPing(ProtocolMessageTypes type) {
-    if (closed_.load() || !Transport()) {
+    if (type == ProtocolMessageTypes::PING_RESP) {
+        SendPingAnswer();
+        return;
+    }
+    SendFrame([&] { return PingBaseMessage(SessionState::AckedSequence(), type).ToArray(); });
+}
+
+void BaseProtocol::SendPingAnswer() {
+    // The receive thread answers here: it must not wait a send time-out for a server that
+    // stopped reading, nor for a request that is stuck on such a server.
+    if (closed_.load()) {
         throw ProtocolError("connection is closed");
     }
-    std::lock_guard lock(sendLock());
-    const PingBaseMessage frame(SessionState::AckedSequence(), type);
-    WriteLocked(frame.ToArray());
+    const std::shared_ptr<IAsyncClient> transport = Transport();
+    if (!transport) {
+        throw ProtocolError("connection is closed");
+    }
+    std::unique_lock lock(sendLock(), std::defer_lock);
+    if (!lock.try_lock_for(kPingAnswerWait)) {
+        throw ProtocolError("dropped: another frame is still being written");
+    }
+    // A dropped answer gives its number back, so the numbers on the wire stay consecutive.
+    const std::int32_t counter = SendCounter::Value();
+    const PingBaseMessage frame(SessionState::AckedSequence(), ProtocolMessageTypes::PING_RESP);
+    if (!transport->TrySend(frame.ToArray(), kPingAnswerWait)) {
+        SendCounter::Set(counter);
+        throw ProtocolError("dropped: the server is not taking data");
+    }
 }
 
 void BaseProtocol::SendCreateSessionRequest() {
-    if (closed_.load() || !Transport()) {
-        throw ProtocolError("connection is closed");
-    }
-    std::lock_guard lock(sendLock());
-    const CreateSessionMessage frame;
-    WriteLocked(frame.ToArray());
+    SendFrame([] { return CreateSessionMessage().ToArray(); });
 }
 
 void BaseProtocol::SendReconnectRequest() {
@@ -265,10 +295,11 @@ void BaseProtocol::SendReconnectRequest() {
     if (token.size() > kMaxFrameSizeField - 14) {
         throw ProtocolError("session token too long for a resume request");
     }
-    std::lock_guard lock(sendLock());
-    const ReconnectRequestMessage frame(static_cast<std::uint16_t>(token.size()),
-                                        SessionState::AckedSequence(), SessionState::SessionId());
-    WriteLocked(frame.ToArrayWithToken(std::string_view(token)));
+    SendFrame([&] {
+        return ReconnectRequestMessage(static_cast<std::uint16_t>(token.size()),
+                                       SessionState::AckedSequence(), SessionState::SessionId())
+            .ToArrayWithToken(std::string_view(token));
+    });
 }
 
 std::uint16_t BaseProtocol::GetACKdSequence() {
