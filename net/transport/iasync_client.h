@@ -45,6 +45,7 @@ class IAsyncClient {
     // transport can start writing within wait, otherwise writes nothing and returns false, so
     // the caller is never held for the full send time-out by a peer that stopped reading. Once
     // the first byte is written the rest goes as in Send (a frame is never cut short on purpose).
+    // A transport without a quicker path writes as Send does.
     virtual bool TrySend(std::span<const std::uint8_t> msg, std::chrono::milliseconds /*wait*/) {
         Send(msg, true);
         return true;
