@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/log.h"
 #include "net/protocol/connection_states.h"
@@ -21,9 +22,21 @@ namespace KorvelinGameComm {
 namespace {
 
 // The one send lock of the library: a frame takes its number and goes out under it.
-std::timed_mutex& sendLock() {
-    static std::timed_mutex lock;
+std::mutex& sendLock() {
+    static std::mutex lock;
     return lock;
+}
+
+// Takes the lock if it comes free within the wait, trying every millisecond.
+bool lockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // How long a ping answer may wait for the send lock and for room on the socket before it is
@@ -271,7 +284,7 @@ void BaseProtocol::SendPingAnswer() {
         throw ProtocolError("connection is closed");
     }
     std::unique_lock lock(sendLock(), std::defer_lock);
-    if (!lock.try_lock_for(kPingAnswerWait)) {
+    if (!lockWithin(lock, kPingAnswerWait)) {
         throw ProtocolError("dropped: another frame is still being written");
     }
     // A dropped answer gives its number back, so the numbers on the wire stay consecutive.

@@ -77,7 +77,7 @@ struct AsynchronousClient::Core {
     std::int32_t lastPort = 0;
 
     // Lets one send write at a time; never held while events are raised.
-    std::timed_mutex sendMutex;
+    std::mutex sendMutex;
     // The largest chunk handed over (receive thread writes, anyone reads).
     std::atomic<std::size_t> largestChunk{0};
 };
@@ -455,8 +455,11 @@ bool AsynchronousClient::TrySend(std::span<const std::uint8_t> msg,
     const auto deadline = Clock::now() + wait;
     {
         std::unique_lock sending(core_->sendMutex, std::defer_lock);
-        if (!sending.try_lock_until(deadline)) {
-            return false;
+        while (!sending.try_lock()) {
+            if (Clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::size_t written = 0;
         while (written == 0 && !msg.empty()) {
