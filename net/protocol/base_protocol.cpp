@@ -1,8 +1,11 @@
 // The protocol engine's connection, session frames and send path.
 #include "net/protocol/base_protocol.h"
 
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/log.h"
 #include "net/protocol/connection_states.h"
@@ -11,6 +14,7 @@
 #include "net/protocol/session_state.h"
 #include "net/transport/asynchronous_client.h"
 #include "net/wire/message_base.h"
+#include "net/wire/send_counter.h"
 #include "net/wire/settings.h"
 
 namespace KorvelinGameComm {
@@ -22,6 +26,22 @@ std::mutex& sendLock() {
     static std::mutex lock;
     return lock;
 }
+
+// Takes the lock if it comes free within the wait, trying every millisecond.
+bool lockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// How long a ping answer may wait for the send lock and for room on the socket before it is
+// dropped: long enough for another frame to finish, far below a send time-out.
+constexpr std::chrono::milliseconds kPingAnswerWait{50};
 
 }  // namespace
 
@@ -211,6 +231,14 @@ void BaseProtocol::WriteLocked(std::span<const std::uint8_t> bytes) {
     transport->Send(bytes, true);
 }
 
+void BaseProtocol::SendFrame(const std::function<Bytes()>& build) {
+    if (closed_.load() || !Transport()) {
+        throw ProtocolError("connection is closed");
+    }
+    std::lock_guard lock(sendLock());
+    WriteLocked(build());
+}
+
 void BaseProtocol::SendMessageToServer(const KMessage& message) {
     const auto serializer = RequestMessageList->find(message.MESSAGETYPE);
     std::optional<std::string> json;
@@ -225,13 +253,11 @@ void BaseProtocol::SendMessageToServer(const KMessage& message) {
 }
 
 void BaseProtocol::PrepareSend(const std::string& json) {
-    if (closed_.load() || !Transport()) {
-        throw ProtocolError("connection is closed");
-    }
-    std::lock_guard lock(sendLock());
-    const GenericMessage frame(enableCompression, enableEncryption, json,
-                               SessionState::AckedSequence());
-    WriteLocked(frame.ToArray());
+    SendFrame([&] {
+        return GenericMessage(enableCompression, enableEncryption, json,
+                              SessionState::AckedSequence())
+            .ToArray();
+    });
 }
 
 void BaseProtocol::SendMessageToServer(std::span<const std::uint8_t> bytes) {
@@ -240,21 +266,38 @@ void BaseProtocol::SendMessageToServer(std::span<const std::uint8_t> bytes) {
 }
 
 void BaseProtocol::SendPing(ProtocolMessageTypes type) {
-    if (closed_.load() || !Transport()) {
+    if (type == ProtocolMessageTypes::PING_RESP) {
+        SendPingAnswer();
+        return;
+    }
+    SendFrame([&] { return PingBaseMessage(SessionState::AckedSequence(), type).ToArray(); });
+}
+
+void BaseProtocol::SendPingAnswer() {
+    // The receive thread answers here: it must not wait a send time-out for a server that
+    // stopped reading, nor for a request that is stuck on such a server.
+    if (closed_.load()) {
         throw ProtocolError("connection is closed");
     }
-    std::lock_guard lock(sendLock());
-    const PingBaseMessage frame(SessionState::AckedSequence(), type);
-    WriteLocked(frame.ToArray());
+    const std::shared_ptr<IAsyncClient> transport = Transport();
+    if (!transport) {
+        throw ProtocolError("connection is closed");
+    }
+    std::unique_lock lock(sendLock(), std::defer_lock);
+    if (!lockWithin(lock, kPingAnswerWait)) {
+        throw ProtocolError("dropped: another frame is still being written");
+    }
+    // A dropped answer gives its number back, so the numbers on the wire stay consecutive.
+    const std::int32_t counter = SendCounter::Value();
+    const PingBaseMessage frame(SessionState::AckedSequence(), ProtocolMessageTypes::PING_RESP);
+    if (!transport->TrySend(frame.ToArray(), kPingAnswerWait)) {
+        SendCounter::Set(counter);
+        throw ProtocolError("dropped: the server is not taking data");
+    }
 }
 
 void BaseProtocol::SendCreateSessionRequest() {
-    if (closed_.load() || !Transport()) {
-        throw ProtocolError("connection is closed");
-    }
-    std::lock_guard lock(sendLock());
-    const CreateSessionMessage frame;
-    WriteLocked(frame.ToArray());
+    SendFrame([] { return CreateSessionMessage().ToArray(); });
 }
 
 void BaseProtocol::SendReconnectRequest() {
@@ -265,10 +308,11 @@ void BaseProtocol::SendReconnectRequest() {
     if (token.size() > kMaxFrameSizeField - 14) {
         throw ProtocolError("session token too long for a resume request");
     }
-    std::lock_guard lock(sendLock());
-    const ReconnectRequestMessage frame(static_cast<std::uint16_t>(token.size()),
-                                        SessionState::AckedSequence(), SessionState::SessionId());
-    WriteLocked(frame.ToArrayWithToken(std::string_view(token)));
+    SendFrame([&] {
+        return ReconnectRequestMessage(static_cast<std::uint16_t>(token.size()),
+                                       SessionState::AckedSequence(), SessionState::SessionId())
+            .ToArrayWithToken(std::string_view(token));
+    });
 }
 
 std::uint16_t BaseProtocol::GetACKdSequence() {

@@ -13,10 +13,13 @@
 //
 // Every frame is built (taking its sequence number) and written under one send lock of the
 // library, so frames from any thread never interleave and leave in the order of their numbers.
+// A ping answer that cannot be written promptly (a server that stopped reading, a request stuck
+// on it) is dropped, so the receive thread goes on delivering.
 // ProcessMessage can be fed chunks directly, without a connection.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -137,6 +140,12 @@ class BaseProtocol : public IProtocol, public std::enable_shared_from_this<BaseP
     void SendPing(ProtocolMessageTypes type);
     // Writes bytes on the transport; the caller holds the send lock.
     void WriteLocked(std::span<const std::uint8_t> bytes);
+    // The frame senders' one path: refuses on a closed connection, then builds the frame (which
+    // takes its sequence number) and writes it under the send lock.
+    void SendFrame(const std::function<Bytes()>& build);
+    // A ping answer (receive thread): waits briefly for the send lock and the socket, and is
+    // dropped with an error instead of holding the receive thread for a send time-out.
+    void SendPingAnswer();
 
     const Options options_;
     DialogueMessageEvent ProtocolMessageReceived;

@@ -78,6 +78,8 @@ struct AsynchronousClient::Core {
 
     // Lets one send write at a time; never held while events are raised.
     std::mutex sendMutex;
+    // The largest chunk handed over (receive thread writes, anyone reads).
+    std::atomic<std::size_t> largestChunk{0};
 };
 
 namespace {
@@ -92,6 +94,9 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
         MemoryStream chunk = state.StreamReset();
         if (socket->closing.load()) {
             return false;
+        }
+        if (chunk.Length() > core->largestChunk.load()) {
+            core->largestChunk.store(chunk.Length());
         }
         core->messageReceived.raise(chunk);
         return !socket->closing.load();
@@ -121,6 +126,11 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
             if (n > 0) {
                 state.ReceivedMessageBuilder(state.SocketMessageBuffer.data(),
                                              static_cast<std::size_t>(n));
+                // A server that never pauses still gets its bytes decoded (and its pings
+                // answered) as they come, in chunks of bounded size.
+                if (state.ChunkFull() && !handOver()) {
+                    throw TransportError("receive loop ended: the connection was closed");
+                }
                 continue;
             }
             if (n == 0) {
@@ -159,6 +169,10 @@ AsynchronousClient::AsynchronousClient(TransportSettings settings)
     : core_(std::make_shared<Core>(settings)) {}
 
 AsynchronousClient::~AsynchronousClient() {
+    ReleaseConnection();
+}
+
+int AsynchronousClient::ReleaseConnection() {
     std::shared_ptr<Socket> socket;
     std::thread thread;
     {
@@ -167,9 +181,12 @@ AsynchronousClient::~AsynchronousClient() {
         thread = std::move(core_->receiveThread);
         core_->state = Core::State::None;
     }
+    int shutdownError = 0;
     if (socket) {
         socket->closing.store(true);
-        ::shutdown(socket->fd, SHUT_RDWR);
+        if (::shutdown(socket->fd, SHUT_RDWR) != 0) {
+            shutdownError = errno;
+        }
     }
     if (thread.joinable()) {
         if (thread.get_id() == std::this_thread::get_id()) {
@@ -178,6 +195,7 @@ AsynchronousClient::~AsynchronousClient() {
             thread.join();
         }
     }
+    return shutdownError;
 }
 
 engine::Connection AsynchronousClient::SubscribeConnected(ClientConnectedHandler handler) {
@@ -222,6 +240,10 @@ bool AsynchronousClient::IsConnected() const {
 
 bool AsynchronousClient::IsReceiving() const {
     return core_->receiving.load() > 0;
+}
+
+std::size_t AsynchronousClient::LargestChunkHandedOver() const {
+    return core_->largestChunk.load();
 }
 
 void AsynchronousClient::StartClient(const std::string& Address, std::int32_t port) {
@@ -364,84 +386,117 @@ void AsynchronousClient::StartClient(const std::string& Address, std::int32_t po
     core_->receiveThread = std::thread(ReceiveMessageListener, core_, socket);
 }
 
-void AsynchronousClient::Send(std::span<const std::uint8_t> msg, bool /*waitResponse*/) {
+namespace {
+
+std::shared_ptr<Socket> connectedSocket(AsynchronousClient::Core& core) {
     std::shared_ptr<Socket> socket;
     {
-        std::lock_guard lock(core_->stateMutex);
-        if (core_->state == Core::State::Connected) {
-            socket = core_->socket;
+        std::lock_guard lock(core.stateMutex);
+        if (core.state == AsynchronousClient::Core::State::Connected) {
+            socket = core.socket;
         }
     }
     if (!socket) {
         engine::Log::error("SendCallback: not connected");
         throw TransportError("send failed: not connected");
     }
+    return socket;
+}
+
+[[noreturn]] void sendFailed(const std::string& text) {
+    engine::Log::error("SendCallback: " + text);
+    throw TransportError(text);
+}
+
+}  // namespace
+
+void AsynchronousClient::WriteAll(int fd, std::span<const std::uint8_t> msg, std::size_t written) {
+    const auto deadline = Clock::now() + core_->settings.sendTimeout;
+    while (written < msg.size()) {
+        const ssize_t n = ::send(fd, msg.data() + written, msg.size() - written, MSG_NOSIGNAL);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int wait = remainingMs(deadline);
+            if (wait == 0) {
+                sendFailed("send timed out after " +
+                           std::to_string(core_->settings.sendTimeout.count()) + " ms with " +
+                           std::to_string(written) + " of " + std::to_string(msg.size()) +
+                           " bytes written");
+            }
+            pollfd pfd{fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, wait) < 0 && errno != EINTR) {
+                sendFailed("send failed: poll: " + errnoText(errno));
+            }
+            continue;
+        }
+        sendFailed("send failed: " + (n == 0 ? std::string("nothing written") : errnoText(errno)));
+    }
+    engine::Log::info("Sent " + std::to_string(written) + " bytes to server.");
+}
+
+void AsynchronousClient::Send(std::span<const std::uint8_t> msg, bool /*waitResponse*/) {
+    const std::shared_ptr<Socket> socket = connectedSocket(*core_);
     {
         std::lock_guard sending(core_->sendMutex);
-        const auto deadline = Clock::now() + core_->settings.sendTimeout;
+        WriteAll(socket->fd, msg, 0);
+    }
+    OnMessageSent();
+}
+
+bool AsynchronousClient::TrySend(std::span<const std::uint8_t> msg,
+                                 std::chrono::milliseconds wait) {
+    const std::shared_ptr<Socket> socket = connectedSocket(*core_);
+    const auto deadline = Clock::now() + wait;
+    {
+        std::unique_lock sending(core_->sendMutex, std::defer_lock);
+        while (!sending.try_lock()) {
+            if (Clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::size_t written = 0;
-        while (written < msg.size()) {
-            const ssize_t n =
-                ::send(socket->fd, msg.data() + written, msg.size() - written, MSG_NOSIGNAL);
+        while (written == 0 && !msg.empty()) {
+            const ssize_t n = ::send(socket->fd, msg.data(), msg.size(), MSG_NOSIGNAL);
             if (n > 0) {
-                written += static_cast<std::size_t>(n);
-                continue;
+                written = static_cast<std::size_t>(n);
+                break;
             }
             if (n < 0 && errno == EINTR) {
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                const int wait = remainingMs(deadline);
-                if (wait == 0) {
-                    const std::string text = "send timed out after " +
-                                             std::to_string(core_->settings.sendTimeout.count()) +
-                                             " ms with " + std::to_string(written) + " of " +
-                                             std::to_string(msg.size()) + " bytes written";
-                    engine::Log::error("SendCallback: " + text);
-                    throw TransportError(text);
+                const int left = remainingMs(deadline);
+                if (left == 0) {
+                    return false;  // the peer takes nothing: the frame is dropped unwritten
                 }
                 pollfd pfd{socket->fd, POLLOUT, 0};
-                if (::poll(&pfd, 1, wait) < 0 && errno != EINTR) {
-                    const std::string text = "send failed: poll: " + errnoText(errno);
-                    engine::Log::error("SendCallback: " + text);
-                    throw TransportError(text);
+                if (::poll(&pfd, 1, left) < 0 && errno != EINTR) {
+                    sendFailed("send failed: poll: " + errnoText(errno));
                 }
                 continue;
             }
-            const std::string text =
-                "send failed: " + (n == 0 ? std::string("nothing written") : errnoText(errno));
-            engine::Log::error("SendCallback: " + text);
-            throw TransportError(text);
+            sendFailed("send failed: " +
+                       (n == 0 ? std::string("nothing written") : errnoText(errno)));
         }
-        engine::Log::info("Sent " + std::to_string(written) + " bytes to server.");
+        // Part of the frame is out: the rest must follow, or the stream would be cut mid-frame.
+        WriteAll(socket->fd, msg, written);
     }
     OnMessageSent();
+    return true;
 }
 
 void AsynchronousClient::Dispose() {
-    std::shared_ptr<Socket> socket;
-    std::thread thread;
-    {
-        std::lock_guard lock(core_->stateMutex);
-        socket = std::move(core_->socket);
-        thread = std::move(core_->receiveThread);
-        core_->state = Core::State::None;
+    if (const int error = ReleaseConnection(); error != 0) {
+        // A connection the peer already reset: nothing to shut down, the close still happens.
+        engine::Log::info("Dispose: " + errnoText(error));
     }
-    if (socket) {
-        socket->closing.store(true);
-        if (::shutdown(socket->fd, SHUT_RDWR) != 0) {
-            // A connection the peer already reset: nothing to shut down, the close still happens.
-            engine::Log::info("Dispose: " + errnoText(errno));
-        }
-    }
-    if (thread.joinable()) {
-        if (thread.get_id() == std::this_thread::get_id()) {
-            thread.detach();
-        } else {
-            thread.join();
-        }
-    }
-    socket.reset();
     OnConnectionClosed();
 }
 

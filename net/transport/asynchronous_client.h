@@ -6,15 +6,20 @@
 //   client.SubscribeMessageReceived([](MemoryStream& chunk) { ... });
 //   client.StartClient("127.0.0.1", 8001); // TransportError on failure
 //   client.Send(frameBytes, true);         // TransportError on failure or time-out
+//   client.TrySend(pingAnswer, 20ms);      // false and nothing written when it cannot start
 //   client.Dispose();                      // joins the receive thread, raises ConnectionClosed(1)
 //
 // Threads: StartClient, Send and Dispose may be called from any thread; sends are written one at
 // a time. Dispose waits for the receive thread unless it is called on that thread (from a chunk
 // handler), in which case the loop ends as soon as the handler returns. Either way no chunk is
 // handed over once Dispose has returned. Call Dispose holding no lock a chunk handler takes.
+// A chunk holds StateObjectImp::kMaxChunkSize bytes at most, whatever the server sends.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "net/transport/iasync_client.h"
@@ -38,6 +43,7 @@ class AsynchronousClient : public IAsyncClient {
     void StartClient(const std::string& Address, std::int32_t port) override;
     void Send(std::span<const std::uint8_t> msg, bool waitResponse) override;
     void Dispose() override;
+    bool TrySend(std::span<const std::uint8_t> msg, std::chrono::milliseconds wait) override;
 
     // The numeric address and the port last connected to (empty and 0 before the first).
     std::string lastConnectionIPAddress() const;
@@ -46,6 +52,8 @@ class AsynchronousClient : public IAsyncClient {
     bool IsConnected() const;
     // True while this transport's receive thread runs.
     bool IsReceiving() const;
+    // The largest chunk handed to MessageReceived so far, in bytes (diagnostics and tests).
+    std::size_t LargestChunkHandedOver() const;
 
     // The close type ConnectionClosed carries.
     static constexpr std::int32_t kCloseType = 1;
@@ -56,6 +64,11 @@ class AsynchronousClient : public IAsyncClient {
     void OnConnected();
     void OnMessageSent();
     void OnConnectionClosed();
+    // Takes the socket and the receive thread out of the core, shuts the connection down and
+    // waits for the thread (unless called on it). Returns the errno of a failed shutdown, or 0.
+    int ReleaseConnection();
+    // The write loop shared by Send and TrySend; the caller holds the send mutex.
+    void WriteAll(int fd, std::span<const std::uint8_t> msg, std::size_t written);
 
     std::shared_ptr<Core> core_;
 };

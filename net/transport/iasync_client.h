@@ -1,6 +1,7 @@
 #pragma once
 // The transport as the protocol engine sees it: one TCP connection that connects, writes whole
 // frames and hands received bytes over in chunks on its receive thread.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -40,6 +41,15 @@ class IAsyncClient {
     virtual void Send(std::span<const std::uint8_t> msg, bool waitResponse) = 0;
     // Closes the connection (if any), waits for the receive thread, raises ConnectionClosed(1).
     virtual void Dispose() = 0;
+    // For frames that may be dropped (ping answers): writes all bytes like Send when the
+    // transport can start writing within wait, otherwise writes nothing and returns false, so
+    // the caller is never held for the full send time-out by a peer that stopped reading. Once
+    // the first byte is written the rest goes as in Send (a frame is never cut short on purpose).
+    // A transport without a quicker path writes as Send does.
+    virtual bool TrySend(std::span<const std::uint8_t> msg, std::chrono::milliseconds /*wait*/) {
+        Send(msg, true);
+        return true;
+    }
 };
 
 }  // namespace KorvelinGameComm

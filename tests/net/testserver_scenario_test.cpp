@@ -187,7 +187,9 @@ TEST(TestServerCommands, PushCloseAndRefuse) {
          {Refused{"send {\"a\":{}}", "no client"}, Refused{"send {broken", "not JSON"},
           Refused{"send [1]", "not a JSON object"}, Refused{"raw 0g", "not a hex digit"},
           Refused{"close", "no client"}, Refused{"   ", "empty command"},
-          Refused{"jump", "unknown command"}}) {
+          Refused{"jump", "unknown command"}, Refused{"pingstream", "needs a count"},
+          Refused{"pingstream 0", "needs a count"}, Refused{"pingstream 9999", "needs a count"},
+          Refused{"pingstream 2x", "needs a count"}, Refused{"pingstream 1", "no client"}}) {
         const auto done = ts::runServerCommand(server, c.line);
         EXPECT_FALSE(done.ok) << c.line;
         EXPECT_NE(done.message.find(c.message), std::string::npos)
@@ -210,6 +212,21 @@ TEST(TestServerCommands, PushCloseAndRefuse) {
     auto ping = client.readFrame();
     ASSERT_TRUE(ping);
     EXPECT_EQ(ts::decodeHeader(*ping).type, 4);
+    // One 64 KB write of pings: whole ping requests, numbered on from the frames before.
+    const auto stream = ts::runServerCommand(server, "pingstream 1");
+    EXPECT_TRUE(stream.ok) << stream.message;
+    std::uint16_t previous = ts::decodeHeader(*ping).sequence;
+    for (int i = 0; i < 6553; ++i) {
+        auto frame = client.readFrame();
+        ASSERT_TRUE(frame) << i;
+        ASSERT_EQ(frame->size(), 10u) << i;
+        const auto header = ts::decodeHeader(*frame);
+        ASSERT_EQ(header.type, 4) << i;
+        ASSERT_EQ(header.sequence, static_cast<std::uint16_t>(previous + 1)) << i;
+        previous = header.sequence;
+    }
+    EXPECT_TRUE(ts::runServerCommand(server, "stopreading").ok);
+    EXPECT_TRUE(ts::runServerCommand(server, "read").ok);
     EXPECT_TRUE(ts::runServerCommand(server, "reset").ok);
     ts::Bytes rest;
     EXPECT_EQ(client.readToEnd(rest), ts::ReadEnd::Reset);

@@ -247,6 +247,8 @@ SessionScript parseSession(element e) {
                 std::chrono::milliseconds(asInteger(field.value, at, 0, 3600 * 1000));
         } else if (key == "afterCreate") {
             session.afterCreate = messageList(field.value, at);
+        } else if (key == "recordPings") {
+            session.recordPings = asBool(field.value, at);
         } else {
             fail(at, "unknown key");
         }

@@ -1,5 +1,8 @@
 #include "tests/support/server_commands.h"
 
+#include <charconv>
+#include <string>
+
 namespace testsupport {
 
 namespace {
@@ -12,6 +15,10 @@ std::string_view trim(std::string_view text) {
         text.remove_suffix(1);
     return text;
 }
+
+// A ping stream's writes: whole 10-byte frames, just under 64 KB each.
+constexpr std::size_t kStreamWrite = 65530;
+constexpr std::size_t kMaxStreamWrites = 4096;
 
 CommandResult result(bool ok, std::string message) {
     return CommandResult{ok, false, std::move(message)};
@@ -52,6 +59,23 @@ CommandResult runServerCommand(TestGameServer& server, std::string_view line) {
     if (verb == "ping") {
         const bool sent = server.sendPing();
         return result(sent, sent ? "ping sent" : "no client");
+    }
+    if (verb == "pingstream") {
+        std::size_t writes = 0;
+        const auto [end, error] =
+            std::from_chars(argument.data(), argument.data() + argument.size(), writes);
+        if (argument.empty() || error != std::errc() || end != argument.data() + argument.size() ||
+            writes < 1 || writes > kMaxStreamWrites)
+            return result(false,
+                          "needs a count of writes from 1 to " + std::to_string(kMaxStreamWrites));
+        if (!server.clientConnected())
+            return result(false, "no client");
+        const std::size_t done = server.streamPings(kStreamWrite, writes, [] { return true; });
+        return result(done == writes, std::to_string(done) + " ping writes sent");
+    }
+    if (verb == "stopreading" || verb == "read") {
+        server.setReading(verb == "read");
+        return result(true, verb == "read" ? "reading" : "not reading");
     }
     if (verb == "close" || verb == "reset") {
         if (!server.clientConnected())

@@ -6,6 +6,8 @@
 //   plain <json>    push one JSON message uncoded
 //   raw <hex>       write bytes as they are
 //   ping            send a ping request
+//   pingstream <n>  n writes of 64 KB of ping requests back to back, no pause (1 to 4096)
+//   stopreading     stop reading the client's socket | read  read it again
 //   close | reset   end the current connection (FIN | RST)
 //   quit            stop the server
 #include <string>

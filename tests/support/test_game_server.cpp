@@ -247,7 +247,8 @@ void TestGameServer::wake() {
 void TestGameServer::run() {
     while (running_.load()) {
         pollfd fds[3] = {{wakeRead_, POLLIN, 0},
-                         {ioFd_ >= 0 ? ioFd_ : listenFd_, POLLIN, 0},
+                         {ioFd_ >= 0 ? ioFd_ : listenFd_,
+                          static_cast<short>(ioFd_ >= 0 && !reading_.load() ? 0 : POLLIN), 0},
                          {closingFd_, POLLIN, 0}};  // poll skips a negative descriptor
         std::optional<std::chrono::steady_clock::time_point> due;
         if (nextPing_ && ioFd_ >= 0)
@@ -317,6 +318,10 @@ void TestGameServer::acceptClient() {
         return;
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (const int size = socketBufferSize_.load(); size > 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    }
     {
         std::lock_guard send(sendMutex_);
         clientFd_ = fd;
@@ -436,6 +441,27 @@ void TestGameServer::handleFrame(Bytes raw) {
         frame.error = e.what();
         if (frame.raw.size() >= 2)
             frame.header.size = getU16(bytes, 0);
+    }
+
+    if (frame.error.empty() &&
+        (frame.header.type == static_cast<std::uint16_t>(FrameType::PingRequest) ||
+         frame.header.type == static_cast<std::uint16_t>(FrameType::PingAnswer))) {
+        (frame.header.type == static_cast<std::uint16_t>(FrameType::PingRequest)
+             ? pingRequestsReceived_
+             : pingAnswersReceived_)
+            .fetch_add(1);
+        bool silent;
+        bool record;
+        {
+            std::lock_guard lock(mutex_);
+            silent = silent_;
+            record = session_.recordPings;
+        }
+        if (!record) {
+            if (!silent)
+                answer(frame);
+            return;
+        }
     }
 
     std::string line = "recv " + describe(frame.header, frame.raw.size());
@@ -886,6 +912,48 @@ bool TestGameServer::sendFrame(std::uint16_t type, std::span<const std::uint8_t>
 
 bool TestGameServer::sendPing() {
     return sendFrame(static_cast<std::uint16_t>(FrameType::PingRequest), {}, SendOptions::plain());
+}
+
+std::size_t TestGameServer::streamPings(std::size_t writeBytes, std::size_t maxWrites,
+                                        const std::function<bool()>& keepGoing) {
+    const std::size_t frames = std::max<std::size_t>(1, writeBytes / kHeaderSize);
+    std::size_t writes = 0;
+    Bytes batch;
+    batch.reserve(frames * kHeaderSize);
+    while (writes < maxWrites && keepGoing()) {
+        std::lock_guard send(sendMutex_);
+        if (clientFd_ < 0)
+            break;
+        batch.clear();
+        for (std::size_t i = 0; i < frames; ++i) {
+            FrameHeader header;
+            header.sequence = nextSequence_.fetch_add(1);
+            header.ackedSequence = lastReceived_.load();
+            header.type = static_cast<std::uint16_t>(FrameType::PingRequest);
+            const Bytes frame = buildFrame(header, {});
+            batch.insert(batch.end(), frame.begin(), frame.end());
+        }
+        if (!writeLocked(batch, {}))
+            break;
+        ++writes;
+    }
+    logLine("ping stream: " + std::to_string(writes) + " writes of " +
+            std::to_string(batch.size()) + " bytes");
+    return writes;
+}
+
+void TestGameServer::setReading(bool reading) {
+    reading_.store(reading);
+    wake();
+}
+
+void TestGameServer::setSocketBufferSize(int bytes) {
+    socketBufferSize_.store(bytes);
+}
+
+std::size_t TestGameServer::pingsReceived(std::uint16_t type) const {
+    return type == static_cast<std::uint16_t>(FrameType::PingRequest) ? pingRequestsReceived_.load()
+                                                                      : pingAnswersReceived_.load();
 }
 
 Bytes TestGameServer::jsonFrame(std::string_view json, const SendOptions& options) {

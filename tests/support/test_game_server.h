@@ -186,6 +186,9 @@ struct SessionScript {
     // with result 0 went out on the connection.
     std::chrono::milliseconds pingEvery{0};
     std::vector<std::string> afterCreate;  // notifications pushed after a successful answer
+    // False: ping frames from the client are counted (pingsReceived) and answered, not recorded
+    // in frames(), so a long ping stream does not fill the server's memory.
+    bool recordPings = true;
 };
 
 struct ReceivedFrame {
@@ -265,6 +268,20 @@ class TestGameServer {
     bool sendFrame(std::uint16_t type, std::span<const std::uint8_t> body,
                    const SendOptions& options);
     bool sendPing();
+    // A continuous stream of ping requests: writes of writeBytes (whole 10-byte frames) back to
+    // back, with no pause, until keepGoing() is false or maxWrites writes went out. The frames
+    // are numbered but not recorded in sent(). Returns the number of writes made; stops early
+    // when a write fails.
+    std::size_t streamPings(std::size_t writeBytes, std::size_t maxWrites,
+                            const std::function<bool()>& keepGoing);
+    // False: the server stops reading the client's socket (its frames pile up in the socket
+    // buffers until the client's writes block); true reads again. Takes effect at once.
+    void setReading(bool reading);
+    // Before start(): the SO_RCVBUF and SO_SNDBUF of accepted connections (0 = the system's),
+    // so a client that is not read from fills them quickly.
+    void setSocketBufferSize(int bytes);
+    // Ping frames of the type received so far, recorded or not (4 request, 5 answer).
+    std::size_t pingsReceived(std::uint16_t type) const;
     // Builds a JSON frame as sendJson would, taking a sequence number, without sending it.
     Bytes jsonFrame(std::string_view json, const SendOptions& options = {});
 
@@ -386,6 +403,10 @@ class TestGameServer {
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     std::atomic<bool> running_{false};
+    std::atomic<bool> reading_{true};
+    std::atomic<int> socketBufferSize_{0};
+    std::atomic<std::size_t> pingRequestsReceived_{0};
+    std::atomic<std::size_t> pingAnswersReceived_{0};
     std::atomic<std::uint16_t> port_{0};
     std::atomic<std::uint32_t> seed_{0};
     std::atomic<std::uint16_t> nextSequence_{1};
