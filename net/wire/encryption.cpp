@@ -13,6 +13,16 @@ std::atomic<std::int32_t> Encryption::crcSeed{0};
 
 namespace {
 
+// Four upper-case hexadecimal digits, as code points are written after "U+".
+std::string codePointText(char16_t unit) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(4, '0');
+    auto value = static_cast<unsigned>(unit);
+    for (int i = 3; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+    return text;
+}
+
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -114,8 +124,8 @@ std::uint32_t Encryption::hashCode(std::u16string_view str) {
     for (const char16_t unit : str) {
         const std::uint32_t index = (crc >> 24) ^ static_cast<std::uint32_t>(unit);
         if (index > 0xFF) {
-            throw WireError("session token holds a character above 255 (U+" +
-                            std::to_string(static_cast<unsigned>(unit)) + "): no seed");
+            throw WireError("session token holds a character above 255 (U+" + codePointText(unit) +
+                            "): no seed");
         }
         crc = kCrcTable[index] ^ (crc << 8);
     }
