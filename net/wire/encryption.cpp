@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "net/wire/utf8.h"
 #include "net/wire/wire_error.h"
 
 namespace KorvelinGameComm {
@@ -147,50 +148,14 @@ std::uint32_t Encryption::seed() {
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    auto fail = [&](const char* why) {
-        throw WireError(std::string("malformed UTF-8 at byte ") + std::to_string(i) + ": " + why);
-    };
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::uint32_t cp = 0;
-        std::size_t extra = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1F;
-            extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F;
-            extra = 2;
-        } else if ((lead & 0xF8) == 0xF0) {
-            cp = lead & 0x07;
-            extra = 3;
-        } else {
-            fail("bad lead byte");
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Sequence sequence = Utf8SequenceAt(utf8, i);
+        if (sequence.length == 0) {
+            throw WireError(std::string("malformed UTF-8 at byte ") + std::to_string(i) + ": " +
+                            (sequence.truncated ? "truncated sequence" : "ill-formed sequence"));
         }
-        if (extra > utf8.size() - i - 1) {
-            fail("truncated sequence");
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                fail("bad continuation byte");
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            fail("invalid code point");
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += extra + 1;
+        AppendUtf16(out, sequence.codePoint);
+        i += sequence.length;
     }
     return out;
 }
