@@ -204,19 +204,34 @@ InputScriptParse ParseInputScript(const std::string& text) {
 }
 
 InputScriptPlayer::InputScriptPlayer(InputScript script, ScriptActions actions)
-    : script_(std::move(script)), actions_(std::move(actions)) {}
+    : script_(std::move(script)), actions_(std::move(actions)) {
+    watchLogForNext();
+}
 
 void InputScriptPlayer::noteLog(const std::string& line) {
     std::lock_guard lock(logMutex_);
-    log_.push_back(line);
+    if (logWait_ && !logWaitMet_ && line.find(*logWait_) != std::string::npos)
+        logWaitMet_ = true;
 }
 
-bool InputScriptPlayer::logSeenSince(std::size_t from, const std::string& fragment) const {
+std::size_t InputScriptPlayer::heldLogBytes() const {
     std::lock_guard lock(logMutex_);
-    for (std::size_t i = from; i < log_.size(); ++i)
-        if (log_[i].find(fragment) != std::string::npos)
-            return true;
-    return false;
+    return logWait_ ? logWait_->size() : 0;
+}
+
+void InputScriptPlayer::watchLogForNext() {
+    std::lock_guard lock(logMutex_);
+    logWaitMet_ = false;
+    if (next_ < script_.commands.size() &&
+        script_.commands[next_].kind == ScriptCommand::Kind::WaitLog)
+        logWait_ = script_.commands[next_].text;
+    else
+        logWait_.reset();
+}
+
+bool InputScriptPlayer::logWaitMet() const {
+    std::lock_guard lock(logMutex_);
+    return logWaitMet_;
 }
 
 void InputScriptPlayer::fail(const ScriptCommand& c, const std::string& why) {
@@ -332,7 +347,7 @@ InputScriptPlayer::State InputScriptPlayer::step(double now) {
                 break;
             case ScriptCommand::Kind::WaitLog:
                 // Lines written since the previous command finished count.
-                done = logSeenSince(logMark_, c.text);
+                done = logWaitMet();
                 break;
             case ScriptCommand::Kind::ExpectScene: {
                 const std::string scene = actions_.activeScene ? actions_.activeScene() : "";
@@ -358,11 +373,8 @@ InputScriptPlayer::State InputScriptPlayer::step(double now) {
         previousDone_ = now;
         waitingSince_ = -1.0;
         gestureEnds_ = -1.0;
-        {
-            std::lock_guard lock(logMutex_);
-            logMark_ = log_.size();
-        }
         ++next_;
+        watchLogForNext();
     }
     return state_;
 }

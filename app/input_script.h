@@ -100,9 +100,15 @@ class InputScriptPlayer {
 
     // A log line was written (any thread).
     void noteLog(const std::string& line);
+    // Bytes of log text the player holds now (any thread): lines are matched as they arrive
+    // and never kept, so this is the text the pending wait looks for.
+    std::size_t heldLogBytes() const;
 
   private:
-    bool logSeenSince(std::size_t from, const std::string& fragment) const;
+    // Arms the log watch for the command at next_: a wait-log counts the lines written from
+    // now on (since the previous command finished); any other command needs none of them.
+    void watchLogForNext();
+    bool logWaitMet() const;
     void fail(const ScriptCommand& c, const std::string& why);
     // Starts the command's gesture; false (and failed) when its point cannot be found.
     bool startGesture(const ScriptCommand& c);
@@ -115,9 +121,11 @@ class InputScriptPlayer {
     double waitingSince_ = -1.0;
     // When the running gesture's finger is lifted; negative: none running.
     double gestureEnds_ = -1.0;
-    std::size_t logMark_ = 0;
     State state_ = State::Running;
     std::string failure_;
+    // Lines are matched as they are written, against the one wait that can still see them;
+    // none is kept.
     mutable std::mutex logMutex_;
-    std::vector<std::string> log_;
+    std::optional<std::string> logWait_;
+    bool logWaitMet_ = false;
 };

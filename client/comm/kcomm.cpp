@@ -1,6 +1,7 @@
 #include "client/comm/kcomm.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "client/hooks/client_hooks.h"
@@ -32,6 +33,21 @@ std::string announcedText(const KorvelinGameComm::KMessage& request) {
         return blanked.ToString();
     }
     return request.ToString();
+}
+
+// Stops the dispatcher and closes the library's connection. A failure to close is written
+// and goes no further: the connection is dropped either way. True when it closed cleanly.
+bool closeServer(KorvelinGameComm::KGameCommServer& server, engine::Connection& dispatcher) {
+    try {
+        dispatcher.disconnect();
+        server.CloseConnection();
+        return true;
+    } catch (const std::exception& error) {
+        engine::Log::warning(std::string("closing the connection failed: ") + error.what());
+    } catch (...) {
+        engine::Log::warning("closing the connection failed: unknown error");
+    }
+    return false;
 }
 
 }  // namespace
@@ -73,13 +89,8 @@ KComm::~KComm() {
         server = std::move(server_);
         dispatcher = std::move(dispatcher_);
     }
-    if (server) {
-        try {
-            dispatcher.disconnect();
-            server->CloseConnection();
-        } catch (const std::exception&) {
-        }
-    }
+    if (server)
+        closeServer(*server, dispatcher);
 }
 
 std::chrono::system_clock::time_point KComm::now() const {
@@ -119,11 +130,7 @@ bool KComm::initServer(bool isReconnect) {
     if (previous) {
         // Never leave a live connection behind: close it through the library, keeping the
         // events' subscribers (the new connection's answers go to them).
-        try {
-            previousDispatcher.disconnect();
-            previous->CloseConnection();
-        } catch (const std::exception&) {
-        }
+        closeServer(*previous, previousDispatcher);
     }
     return isReconnect ? next->ReConnectToServer() : next->ConnectToServer();
 }
@@ -137,14 +144,8 @@ void KComm::closeConnection() {
         server = std::move(server_);
         dispatcher = std::move(dispatcher_);
     }
-    if (server) {
-        try {
-            dispatcher.disconnect();
-            server->CloseConnection();
-            engine::Log::info("Server Closed");
-        } catch (const std::exception&) {
-        }
-    }
+    if (server && closeServer(*server, dispatcher))
+        engine::Log::info("Server Closed");
     engine::Log::info("Server Nulled!!");
 }
 

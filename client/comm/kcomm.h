@@ -139,7 +139,7 @@ class KComm : public KCommDelegates, public std::enable_shared_from_this<KComm> 
     static void RemoveServerPanel();
 
     // --- what the dispatcher keeps ---
-    // The request handed to the library last; null once any message arrived after it.
+    // The request handed to the library last; null once an answer (a response) arrived after it.
     std::shared_ptr<const KorvelinGameComm::KMessage> lastMessage() const {
         return lastMessage_.get();
     }

@@ -19,6 +19,7 @@
 #include "client/records/record_builders.h"
 #include "engine/log.h"
 #include "net/messages/delivered_messages.h"
+#include "net/messages/kresponse_message.h"
 
 namespace net = KorvelinGameComm;
 namespace gen = KorvelinGameComm::protocol::messages::generic;
@@ -60,6 +61,8 @@ struct KComm::Dispatcher {
     static void onSessionCreated(KComm&, const Ptr<net::CreateSessionResponse>& m) {
         if (m->result == 0)
             KComm::KEventConnected.raise();
+        else
+            KComm::KEventSessionRefused.raise(m->result);
     }
 
     static void onSessionResumed(KComm&, const Ptr<net::ReconnectResponse>& m) {
@@ -444,9 +447,13 @@ using Table = kcomm_dispatch::DispatchTable<net::DeliveredMessages,
 };
 
 void KComm::KMessageRecieved(const net::KMessagePtr& message) {
-    lastMessage_.reset();
     if (!message)
         return;
+    // Only an answer ends the wait for the request last sent: a notification, the library's
+    // session answers and its local error (an unknown kind, a root that is no object) leave it
+    // to be sent again after a resume.
+    if (dynamic_cast<const net::KResponseMessage*>(message.get()) != nullptr)
+        lastMessage_.reset();
     dispatch(message);
 }
 

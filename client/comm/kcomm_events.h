@@ -120,6 +120,8 @@ struct KCommDelegates {
     using KOpenTheShop = KCommEvent<>;
     using KReconnectFailed = KCommEvent<>;
     using KReconnectDone = KCommEvent<>;
+    // The result of a create-session answer other than 0.
+    using KSessionRefused = KCommEvent<std::int32_t>;
     // The request's text (any password blanked).
     using KDataSendMakePanelAvailable = KCommEvent<const std::string&>;
     using KNewVersionAvailable = KCommEvent<>;
@@ -176,6 +178,7 @@ struct KCommDelegates {
     X(KEventOpenTheShop, KOpenTheShop)                           \
     X(KEventReconnectFailed, KReconnectFailed)                   \
     X(KEventReconnectDone, KReconnectDone)                       \
+    X(KEventSessionRefused, KSessionRefused)                     \
     X(KEventSendMakePanelAvailable, KDataSendMakePanelAvailable) \
     X(KEventNewVersion, KNewVersionAvailable)                    \
     X(KEventBasicDatabaseArrived, KBuildingsArrived)             \

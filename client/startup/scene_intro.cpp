@@ -93,6 +93,10 @@ void Handoff::ReconnectFailed() {
     connectFailed = true;
 }
 
+void Handoff::SessionRefused(std::int32_t result) {
+    sessionRefused = result;
+}
+
 // --- subscriptions ---
 
 namespace {
@@ -110,6 +114,8 @@ void subscribeOnce(engine::Connection& slot, Event& event, typename Event::Handl
 void SceneIntro::subscribeConnected() {
     subscribeOnce(subscriptions_.connected, KComm::KEventConnected,
                   KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
+    subscribeOnce(subscriptions_.sessionRefused, KComm::KEventSessionRefused,
+                  KComm::KSessionRefused::bind<&Handoff::SessionRefused>(handoff));
 }
 
 void SceneIntro::subscribeLoginFinished() {
@@ -357,7 +363,7 @@ void SceneIntro::signInFailed() {
     engine::Log::info("Intro: need-login dialog shown (sign-in failed)");
 }
 
-void SceneIntro::connectFailed(const char* why) {
+void SceneIntro::connectFailed(const std::string& why) {
     waitingForServer_ = false;
     if (go_needLoginDialog)
         go_needLoginDialog->SetActive(true);
@@ -378,6 +384,7 @@ engine::Routine SceneIntro::connectRoutine() {
     serverWait_ = StartupSettings::current().serverAnswerTimeout;
     handoff->connected = false;
     handoff->connectFailed = false;
+    handoff->sessionRefused = -1;
     auto manager = KCommManager::instance.load();
     bool sent = false;
     if (!manager) {
@@ -431,7 +438,10 @@ void SceneIntro::Update() {
     }
 
     if (waitingForServer_) {
-        if (handoff->connectFailed) {
+        if (const std::int32_t refused = handoff->sessionRefused.exchange(-1); refused >= 0) {
+            // The server answered: say so, not that it did not.
+            connectFailed("the server refused the session, result " + std::to_string(refused));
+        } else if (handoff->connectFailed) {
             connectFailed("the session was refused");
         } else {
             serverWait_ -= engine::Time::unscaledDeltaTime();

@@ -13,9 +13,11 @@
 // under-attack countdown while the connection still stands) goes on to the account log-in once
 // the resume succeeded; every subscription of the scene ends when the scene goes.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "client/records/login_records.h"
 #include "client/scene/scene_base.h"
@@ -69,6 +71,8 @@ class SceneIntro : public SceneBase {
         std::atomic<bool> b_isNewVersion{false};
         std::atomic<bool> connected{false};
         std::atomic<bool> connectFailed{false};
+        // The result of a refused create-session answer; -1: none.
+        std::atomic<std::int32_t> sessionRefused{-1};
         // A resume was started instead of a new session: log in once it succeeded.
         std::atomic<bool> loginAfterResume{false};
         std::mutex loginMutex;
@@ -80,6 +84,7 @@ class SceneIntro : public SceneBase {
         void AttackFinishedNotify();
         void ReconnectDone();
         void ReconnectFailed();
+        void SessionRefused(std::int32_t result);
         void sendLogin();
     };
     const std::shared_ptr<Handoff> handoff = std::make_shared<Handoff>();
@@ -108,7 +113,7 @@ class SceneIntro : public SceneBase {
     void startCountryLookup();
     void buildLogin(const std::string& id, const std::string& name);
     void signInFailed();
-    void connectFailed(const char* why);
+    void connectFailed(const std::string& why);
     engine::Routine agreementRoutine();
     engine::Routine signInRoutine();
     engine::Routine connectRoutine();
@@ -127,6 +132,7 @@ class SceneIntro : public SceneBase {
         engine::Connection newVersion;
         engine::Connection reconnectDone;
         engine::Connection reconnectFailed;
+        engine::Connection sessionRefused;
         engine::Connection attackFinished;
     };
     Subscriptions subscriptions_;

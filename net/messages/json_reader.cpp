@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "net/wire/utf8.h"
+
 namespace KorvelinGameComm {
 
 namespace {
@@ -480,49 +482,15 @@ simdjson::error_code JsonDocument::parseCopy(std::string_view source,
 std::string repairUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = bytes[i];
-        std::size_t length = 0;
-        std::uint32_t lower = 0x80;  // allowed range of the second byte
-        std::uint32_t upper = 0xBF;
-        if (b < 0x80) {
-            length = 1;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) {
-                lower = 0xA0;  // no overlong forms
-            } else if (b == 0xED) {
-                upper = 0x9F;  // no surrogates
-            }
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) {
-                lower = 0x90;
-            } else if (b == 0xF4) {
-                upper = 0x8F;  // nothing above U+10FFFF
-            }
-        }
-        std::size_t valid = length == 0 ? 0 : 1;
-        while (valid > 0 && valid < length && i + valid < n) {
-            const unsigned char c = bytes[i + valid];
-            const bool ok = valid == 1 ? (c >= lower && c <= upper) : (c >= 0x80 && c <= 0xBF);
-            if (!ok) {
-                break;
-            }
-            ++valid;
-        }
-        if (length != 0 && valid == length) {
-            out.append(text.substr(i, length));
-            i += length;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = Utf8SequenceAt(text, i);
+        if (sequence.length != 0) {
+            out.append(text.substr(i, sequence.length));
+            i += sequence.length;
         } else {
             out.append("\xEF\xBF\xBD");
             // A maximal invalid prefix counts as one replaced character.
-            i += valid == 0 ? 1 : valid;
+            i += sequence.invalidLength;
         }
     }
     return out;

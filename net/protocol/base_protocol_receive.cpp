@@ -13,6 +13,7 @@
 #include "net/protocol/session_state.h"
 #include "net/wire/compression.h"
 #include "net/wire/encryption.h"
+#include "net/wire/utf8.h"
 
 namespace KorvelinGameComm {
 
@@ -44,52 +45,20 @@ void checkSizeField(std::uint32_t size) {
 // the UTF-8 text and the code units; ProtocolError when the bytes end first or are no UTF-8.
 void readUtf8Characters(std::span<const std::uint8_t> bytes, std::size_t count, std::string& text,
                         std::u16string& units) {
+    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::size_t i = 0;
     while (units.size() < count) {
-        if (i >= bytes.size()) {
+        if (i >= all.size()) {
             throw ProtocolError("create session answer shorter than its token");
         }
-        const std::uint8_t b = bytes[i];
-        std::size_t length = 0;
-        std::uint32_t cp = 0;
-        if (b < 0x80) {
-            length = 1;
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            length = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            length = 4;
-            cp = b & 0x07;
-        } else {
-            throw ProtocolError("create session answer token is no UTF-8");
+        const Utf8Sequence sequence = Utf8SequenceAt(all, i);
+        if (sequence.length == 0) {
+            throw ProtocolError(sequence.truncated ? "create session answer shorter than its token"
+                                                   : "create session answer token is no UTF-8");
         }
-        if (i + length > bytes.size()) {
-            throw ProtocolError("create session answer shorter than its token");
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const std::uint8_t c = bytes[i + k];
-            if ((c & 0xC0) != 0x80) {
-                throw ProtocolError("create session answer token is no UTF-8");
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            throw ProtocolError("create session answer token is no UTF-8");
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(cp));
-        }
-        text.append(reinterpret_cast<const char*>(bytes.data() + i), length);
-        i += length;
+        AppendUtf16(units, sequence.codePoint);
+        text.append(all.substr(i, sequence.length));
+        i += sequence.length;
     }
 }
 

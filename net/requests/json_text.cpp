@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "net/wire/utf8.h"
+
 namespace KorvelinGameComm {
 
 namespace {
@@ -10,41 +12,6 @@ void AppendDecimal(std::string& out, auto value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, result.ptr);
-}
-
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// Length of the well-formed UTF-8 sequence starting at text[at], or 0 when the byte there does
-// not begin one (stray continuation, overlong form, surrogate, beyond U+10FFFF, cut short).
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const std::size_t left = text.size() - at;
-    const unsigned char lead = byte(0);
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return left >= 2 && IsContinuation(byte(1)) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (left < 3 || !IsContinuation(byte(1)) || !IsContinuation(byte(2))) {
-            return 0;
-        }
-        if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F)) {
-            return 0;  // overlong form or a surrogate
-        }
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (left < 4 || !IsContinuation(byte(1)) || !IsContinuation(byte(2)) ||
-            !IsContinuation(byte(3))) {
-            return 0;
-        }
-        if ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F)) {
-            return 0;  // overlong form or beyond U+10FFFF
-        }
-        return 4;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -99,7 +66,7 @@ std::string ToAsciiText(std::string_view utf8) {
             ++at;
             continue;
         }
-        const std::size_t length = SequenceLength(utf8, at);
+        const std::size_t length = Utf8SequenceAt(utf8, at).length;
         if (length == 0) {
             ascii += '?';  // a byte of no well-formed character
             ++at;

@@ -156,9 +156,15 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
             throw TransportError("receive loop ended: read failed: " + errnoText(error));
         }
     } catch (const std::exception& e) {
-        engine::Log::info(e.what());
+        // The end this client asked for is routine; any other end is the reason the player
+        // sees (the server closed or reset the connection, a frame could not be decoded).
+        if (socket->closing.load()) {
+            engine::Log::info(e.what());
+        } else {
+            engine::Log::warning(e.what());
+        }
     } catch (...) {
-        engine::Log::info("receive loop ended: unknown error");
+        engine::Log::warning("receive loop ended: unknown error");
     }
     core->receiving.fetch_sub(1);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "net/wire/utf8.h"
 #include "net/wire/wire_error.h"
 
 namespace KorvelinGameComm {
@@ -12,6 +13,16 @@ namespace KorvelinGameComm {
 std::atomic<std::int32_t> Encryption::crcSeed{0};
 
 namespace {
+
+// Four upper-case hexadecimal digits, as code points are written after "U+".
+std::string codePointText(char16_t unit) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(4, '0');
+    auto value = static_cast<unsigned>(unit);
+    for (int i = 3; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+    return text;
+}
 
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -114,8 +125,8 @@ std::uint32_t Encryption::hashCode(std::u16string_view str) {
     for (const char16_t unit : str) {
         const std::uint32_t index = (crc >> 24) ^ static_cast<std::uint32_t>(unit);
         if (index > 0xFF) {
-            throw WireError("session token holds a character above 255 (U+" +
-                            std::to_string(static_cast<unsigned>(unit)) + "): no seed");
+            throw WireError("session token holds a character above 255 (U+" + codePointText(unit) +
+                            "): no seed");
         }
         crc = kCrcTable[index] ^ (crc << 8);
     }
@@ -137,50 +148,14 @@ std::uint32_t Encryption::seed() {
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    auto fail = [&](const char* why) {
-        throw WireError(std::string("malformed UTF-8 at byte ") + std::to_string(i) + ": " + why);
-    };
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::uint32_t cp = 0;
-        std::size_t extra = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1F;
-            extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F;
-            extra = 2;
-        } else if ((lead & 0xF8) == 0xF0) {
-            cp = lead & 0x07;
-            extra = 3;
-        } else {
-            fail("bad lead byte");
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Sequence sequence = Utf8SequenceAt(utf8, i);
+        if (sequence.length == 0) {
+            throw WireError(std::string("malformed UTF-8 at byte ") + std::to_string(i) + ": " +
+                            (sequence.truncated ? "truncated sequence" : "ill-formed sequence"));
         }
-        if (extra > utf8.size() - i - 1) {
-            fail("truncated sequence");
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                fail("bad continuation byte");
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            fail("invalid code point");
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += extra + 1;
+        AppendUtf16(out, sequence.codePoint);
+        i += sequence.length;
     }
     return out;
 }

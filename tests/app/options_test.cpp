@@ -198,6 +198,56 @@ TEST(InputScript, RunsCommandsWhenDueAndFailsOnTimeOutsAndRefusedPresses) {
     EXPECT_NE(refused.failure().find("no such object"), std::string::npos);
 }
 
+TEST(InputScript, AWaitForALogLineSeesWhatArrivedSinceThePreviousCommandAndHoldsNoHistory) {
+    std::string scene = "Intro";
+    ScriptActions actions;
+    actions.press = [](const std::string&) { return std::string(); };
+    actions.activeScene = [&] { return scene; };
+    auto script = ParseInputScript(
+        "at 1 press A\n"
+        "after 5 wait-log base arrived 10\n"
+        "wait-log watchdog: online 10\n"
+        "at 100 press B\n"
+        "wait-log never written 10\n");
+    ASSERT_TRUE(script.script);
+    InputScriptPlayer player(*script.script, actions);
+    constexpr std::size_t kFewLines = 256;
+
+    // A long session of log lines while nothing waits for one: none of them is kept.
+    for (int i = 0; i < 100000; ++i)
+        player.noteLog("frame " + std::to_string(i) + ": base arrived watchdog: online");
+    EXPECT_LE(player.heldLogBytes(), kFewLines);
+    ASSERT_EQ(player.step(1.0), InputScriptPlayer::State::Running);  // A pressed
+
+    // Written after A, before the wait is due: it counts for the wait.
+    for (int i = 0; i < 100000; ++i)
+        player.noteLog("frame " + std::to_string(i));
+    player.noteLog("Town: base arrived, 4 buildings");
+    EXPECT_LE(player.heldLogBytes(), kFewLines) << "only what the pending wait can still match";
+    ASSERT_EQ(player.step(5.9), InputScriptPlayer::State::Running);
+    ASSERT_EQ(player.step(6.0), InputScriptPlayer::State::Running);
+    // The next wait counts only lines written after the first one ended.
+    ASSERT_EQ(player.step(7.0), InputScriptPlayer::State::Running);
+    player.noteLog("watchdog: online");
+    ASSERT_EQ(player.step(7.1), InputScriptPlayer::State::Running);
+    // Lines while B is not yet due are kept for nothing; the last wait still times out.
+    for (int i = 0; i < 100000; ++i)
+        player.noteLog("never written? no");
+    EXPECT_LE(player.heldLogBytes(), kFewLines);
+    ASSERT_EQ(player.step(100.0), InputScriptPlayer::State::Running);  // B pressed
+    EXPECT_EQ(player.step(109.0), InputScriptPlayer::State::Running);
+    EXPECT_EQ(player.step(110.5), InputScriptPlayer::State::Failed);
+    EXPECT_NE(player.failure().find("line 5"), std::string::npos) << player.failure();
+
+    // A line written before the previous command ended does not end the wait after it.
+    InputScriptPlayer early(*ParseInputScript("at 1 press A\nwait-log ready 5\n").script, actions);
+    early.noteLog("ready");
+    EXPECT_EQ(early.step(1.0), InputScriptPlayer::State::Running);
+    EXPECT_EQ(early.step(2.0), InputScriptPlayer::State::Running);
+    early.noteLog("all ready now");
+    EXPECT_EQ(early.step(2.1), InputScriptPlayer::State::Finished);
+}
+
 // --- what is printed ---
 
 TEST(PlayerView, PicksThePlayersLinesAndReducesMessagesToTheirName) {

@@ -213,7 +213,7 @@ TEST_F(Events, ClosingTheConnectionClearsEveryEventOfKCommAndNoOther) {
     ++subscribed;
     KCOMM_EVENTS(SUBSCRIBE_ONE)
 #undef SUBSCRIBE_ONE
-    EXPECT_EQ(subscribed, 47);
+    EXPECT_EQ(subscribed, 48);
     engine::Connection other = otherStaticEvent.subscribe([](int) {});
 
     comm->closeConnection();

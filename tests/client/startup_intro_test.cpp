@@ -102,6 +102,25 @@ TEST_F(IntroTest, FailedConnectShowsTheNeedLoginDialogAtOnce) {
     EXPECT_EQ(scene(), "Intro");
 }
 
+TEST_F(IntroTest, ARefusedSessionShowsTheNeedLoginDialogAtOnceWithTheServersResult) {
+    testsupport::SessionScript session;
+    session.createResult = 3;
+    server.setSession(session);
+    startServer();
+    engine::LogCapture log(engine::LogLevel::Info);
+    startEngine();
+    acceptAgreement();
+    ASSERT_TRUE(stepUntil([&] { return log.contains("create session result: 3"); }, 5.0));
+    // Long before the 10 s for a server that does not answer.
+    ASSERT_TRUE(stepUntil([] { return shown("Canvas/NeedLoginDialog"); }, 1.0));
+    EXPECT_EQ(log.count("Intro: need-login dialog shown"), 1u);
+    EXPECT_EQ(log.count("need-login dialog shown (the server refused the session, result 3)"), 1u);
+    runFor(StartupSettings::current().serverAnswerTimeout + 1.0);
+    EXPECT_EQ(log.count("Intro: need-login dialog shown"), 1u) << "once";
+    EXPECT_FALSE(log.contains("no answer from the server"));
+    EXPECT_EQ(requestCount("loginRequest"), 0u);
+}
+
 TEST_F(IntroTest, RefusedSignInShowsTheNeedLoginDialogAndSendsNothing) {
     platformConfig.accountId.clear();
     startServer();

@@ -134,6 +134,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResumeWaitTest, ::testing::ValuesIn(kResumeCases
                              return std::string(info.param.name);
                          });
 
+// --- a message that is not the answer, then a dropped connection ---
+
+struct NotAnAnswerCase {
+    const char* name;
+    const char* json;
+};
+
+// Each arrives while the town's user-map request waits, just before the connection drops; none
+// of them answers the request.
+const NotAnAnswerCase kNotAnAnswerCases[] = {
+    {"Notification", R"({"questCompletedNotify":{}})"},
+    {"UnknownKind", R"({"someFutureKindOfMessage":{"a":1}})"},
+    {"RootIsNoObject", R"([1,2,3])"},
+};
+
+void PrintTo(const NotAnAnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NotAnAnswerThenDropTest : public WatchdogTest,
+                                public ::testing::WithParamInterface<NotAnAnswerCase> {};
+
+TEST_P(NotAnAnswerThenDropTest, TheUnansweredRequestIsSentAgainAfterTheResume) {
+    server.onRequest("getUserMapRequest", {testsupport::Reply::failing(testsupport::Fault::Silent),
+                                           testsupport::Reply::answer(kUserMap)});
+    server.onRequest("getShopRequest", kShopAnswer);
+    enterTown();
+    if (HasFatalFailure())
+        return;
+
+    // The receive thread takes frames in order: once the ping after the message is answered,
+    // the message has been dispatched.
+    const std::size_t framesBefore = server.frameCount();
+    ASSERT_TRUE(server.sendJson(GetParam().json));
+    ASSERT_TRUE(server.sendPing());
+    ASSERT_TRUE(server
+                    .waitForType(static_cast<std::uint16_t>(testsupport::FrameType::PingAnswer),
+                                 std::chrono::milliseconds(5000), framesBefore)
+                    .has_value());
+    {
+        auto manager = KCommManager::instance.load();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_NE(manager->getLastMessage(), nullptr) << "the request still waits for its answer";
+    }
+    server.closeClient();
+
+    // The watchdog notices the missing answer, resumes and sends the request again.
+    waitForIndicator();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitRealSlowClock([&] { return requestCount("getUserMapRequest") >= 2; }))
+        << "state " << panel().connectionState();
+    const auto requests = server.requests("getUserMapRequest");
+    EXPECT_GT(requests.back().connection, requests.front().connection) << "on the new connection";
+    ASSERT_TRUE(waitRealSlowClock([&] { return town().userDataCount() == 1; }))
+        << "the town got its base";
+    ASSERT_TRUE(waitRealSlowClock([&] { return !panel().overlayShown(); }));
+    EXPECT_EQ(panel().connectionState(), State::eCS_ONLINE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotAnAnswerThenDropTest, ::testing::ValuesIn(kNotAnAnswerCases),
+                         [](const ::testing::TestParamInfo<NotAnAnswerCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // --- the battle's AddAllEvents after a reconnect ---
 
 class ReconnectInBattleTest : public WatchdogTest {};

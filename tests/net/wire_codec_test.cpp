@@ -51,6 +51,25 @@ TEST_F(WireCodec, TokenWithCodeUnitAbove255HasNoSeed) {
     EXPECT_NO_THROW(Encryption::hashCode(std::u16string_view(u"\u00FF")));
 }
 
+TEST_F(WireCodec, TokenErrorNamesTheCharacterInHexadecimal) {
+    const struct {
+        std::u16string token;
+        const char* named;
+    } cases[] = {
+        {u"ab\u0100", "(U+0100)"},
+        {u"x\u20AC", "(U+20AC)"},
+        {u"\uFFFD!", "(U+FFFD)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Encryption::hashCode(std::u16string_view(c.token));
+            ADD_FAILURE() << c.named << ": no error";
+        } catch (const WireError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST_F(WireCodec, ScramblingVectorChainsOutputWords) {
     const std::uint32_t seed = 0x11223344u;
     Bytes data = {1, 2, 3, 4, 5, 6, 7, 8, 9};
