@@ -190,8 +190,11 @@ TEST_P(NotAnAnswerThenDropTest, TheUnansweredRequestIsSentAgainAfterTheResume) {
     EXPECT_GT(requests.back().connection, requests.front().connection) << "on the new connection";
     ASSERT_TRUE(waitRealSlowClock([&] { return town().userDataCount() == 1; }))
         << "the town got its base";
-    ASSERT_TRUE(waitRealSlowClock([&] { return !panel().overlayShown(); }));
-    EXPECT_EQ(panel().connectionState(), State::eCS_ONLINE);
+    // The answer to the request sent again may come before the frame that takes it: the
+    // watchdog settles in that next frame.
+    ASSERT_TRUE(waitRealSlowClock([&] {
+        return !panel().overlayShown() && panel().connectionState() == State::eCS_ONLINE;
+    })) << "state " << panel().connectionState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotAnAnswerThenDropTest, ::testing::ValuesIn(kNotAnAnswerCases),
