@@ -18,7 +18,9 @@
 #include "client/definitions/building_def.h"
 #include "client/definitions/building_type.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "ui/overlay/ui_info.h"
 
 class BEGround;
 
@@ -119,12 +121,44 @@ class Building : public engine::Component {
     bool Collectable = true;
     bool isStorageFull = false;
     PayType eProdType = PayType::NONE;
+    // removal
+    bool InRemove = false;
+    bool RemoveCompleted = false;
+    float RemoveTimeTotal = 0.0f;
+    float RemoveTimeLeft = 0.0f;
     // upgrade arrow
     bool b_upgradeAvailable = false;
+    bool b_canUpgradeCapitolium = false;
     // defence values
     float f_range = 0.0f;
     float f_nonrange = 0.0f;
     float f_damage = 0.0f;
+
+    // scene objects, set in the object template (the model and a wall's side pieces are made
+    // by loading)
+    engine::Ref<engine::GameObject> goCenter;
+    engine::Ref<engine::GameObject> goXInc;
+    engine::Ref<engine::GameObject> goZInc;
+    engine::Ref<engine::GameObject> goGrid;
+    engine::Ref<engine::GameObject> goArea;
+    engine::Ref<engine::GameObject> goArrowRoot;
+    engine::Ref<engine::GameObject> goArrowXMinus;
+    engine::Ref<engine::GameObject> goArrowXPlus;
+    engine::Ref<engine::GameObject> goArrowZMinus;
+    engine::Ref<engine::GameObject> goArrowZPlus;
+    engine::Ref<engine::GameObject> goRangeIn;
+    engine::Ref<engine::GameObject> goRangeOut;
+    engine::Ref<engine::GameObject> goRuins;
+    engine::Ref<engine::GameObject> go_Stand;
+    engine::Ref<engine::GameObject> go_buildingSelection;
+    engine::Ref<engine::GameObject> go_upgradeArrow;
+    engine::Ref<engine::GameObject> go_upgrade_1x1;
+    engine::Ref<engine::GameObject> go_upgrade_3x3;
+    engine::Ref<engine::GameObject> go_upgrade_4x4;
+    // overlay: the badge's and the harvest label's templates, and the building's badge
+    engine::Ref<engine::GameObject> prefUIInfo;
+    engine::Ref<engine::GameObject> prefUICollect;
+    engine::Ref<UIInfo> uiInfo;
 
   private:
     // Goes back to the last landed place when the current one cannot take the building.

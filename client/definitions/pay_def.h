@@ -7,12 +7,14 @@
 #include "engine/math/color.h"
 #include "engine/render/sprite.h"
 
-// What pricing reads from a resource counter.
+// What pricing reads from and writes to a resource counter.
 class PayCounter {
   public:
     virtual ~PayCounter() = default;
     // The value the counter is moving to (the amount once the change ends).
     virtual double GetTarget() const = 0;
+    // Starts the counter moving to a new target (paying takes the price off the target).
+    virtual void ChangeTo(double target) = 0;
 };
 
 struct PayDef {
