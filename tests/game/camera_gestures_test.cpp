@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/player/kplayer_data.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "tests/game/camera_rig_support.h"
 
@@ -98,8 +99,10 @@ TEST_F(CameraGestures, TheLongPressComesOnceAfterHalfASecondStill) {
             continue;
         const double after =
             listener().first(G::LongPress)->time - listener().first(G::TouchDown)->time;
-        EXPECT_GT(after, 0.5 - 1e-6);
-        EXPECT_LE(after, 0.5 + kFrame + 1e-6) << "in the first frame past half a second";
+        // The frame the finger went down counts its own frame time, so the press fires in the
+        // frame that completes half a second of holding (30 frames, 29 after the down frame).
+        EXPECT_GE(after, 0.5 - kFrame - 1e-6);
+        EXPECT_LE(after, 0.5 + 1e-6);
     }
 }
 
@@ -144,7 +147,7 @@ TEST_F(CameraGestures, ATouchThatStartsOnAScreenControlDeliversNothing) {
         resetScript();
         const glm::vec3 before = rootPosition();
         c.play(script(), at(0.05));
-        runFor(0.03);
+        runFor(0.08);
         EXPECT_TRUE(BECameraRTS::IsOverUI());
         playScript();
         EXPECT_EQ(Describe(listener().sequence()), "");

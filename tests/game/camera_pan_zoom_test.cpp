@@ -3,10 +3,12 @@
 // the pinch gives panning back as the scene had it, and the glide after a released drag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/camera/camera.h"
+#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "tests/game/camera_rig_support.h"
 
@@ -27,6 +29,8 @@ class CameraPanZoom : public camtest::CameraRigTest {};
 
 TEST_F(CameraPanZoom, APanKeepsThePickedGroundPointUnderTheFinger) {
     rig().InertiaUse = false;
+    rig().XMin = rig().ZMin = -1000.0f;
+    rig().XMax = rig().ZMax = 1000.0f;
     struct Case {
         glm::vec2 from, to;
     };
@@ -234,6 +238,31 @@ TEST_F(CameraPanZoom, AReleasedDragGlidesOnPausesUnderAModalAndStops) {
     runFor(0.5);
     EXPECT_EQ(rootPosition(), letGo);
     EXPECT_FALSE(rig().InertiaActive);
+}
+
+TEST_F(CameraPanZoom, TheGlideTakesTheFingersGroundSpeedPerFrame) {
+    // An orthographic camera maps pixels to the ground evenly: 10 pixels a frame are one
+    // fixed ground step a frame.
+    camtest::RigOptions options;
+    options.orthographic = true;
+    buildRig(options);
+    const glm::vec2 from{400.0f, 300.0f};
+    const glm::vec2 step{10.0f, 4.0f};
+    const glm::vec3 perFrame = groundUnder(from + step) - groundUnder(from);
+    script().drag(from, from + step * 30.0f, at(0.0), 0.5);
+    for (int guard = 0; guard < 200 && listener().count(Gesture::DragEnd) == 0; ++guard)
+        engine().step();
+    ASSERT_EQ(listener().count(Gesture::DragEnd), 1);
+    ASSERT_TRUE(rig().InertiaActive);
+    ExpectNear(rig().InertiaSpeed, perFrame, 1e-3f, "the smoothed speed at the release");
+
+    // Each glide step moves the root back by the speed, which then fades with the glide's age.
+    const glm::vec3 before = rootPosition();
+    const glm::vec3 speed = rig().InertiaSpeed;
+    const float age = rig().InertiaAge;
+    engine().step();
+    ExpectNear(rootPosition(), before - speed, 1e-5f, "one glide step");
+    ExpectNear(rig().InertiaSpeed, speed * (1.0f - age), 1e-5f, "the speed fades");
 }
 
 TEST_F(CameraPanZoom, TheRigsOwnCallsClampPositionAndZoom) {

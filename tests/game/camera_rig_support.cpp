@@ -125,14 +125,17 @@ void CameraRigTest::buildRig(const RigOptions& options) {
         engine::Object::Destroy(engine::GameObject::Find("CameraRoot"));
         engine::Object::Destroy(engine::GameObject::Find("Canvas"));
         engine::Object::Destroy(engine::GameObject::Find("Listener"));
+        engine::Object::Destroy(canvas_.get());
         engine().step();
     }
     built_ = true;
     gametest::BaseSceneOptions sceneOptions;
     sceneOptions.cameraOffset = options.cameraOffset;
     const gametest::BaseScene scene = gametest::BuildBaseScene(sceneOptions);
-    scene.canvas->AddComponent<engine::GraphicRaycaster>();
-    canvas_ = scene.canvas;
+    // The base scene's HUD canvas takes no pointer here; the controls get a canvas of their own.
+    canvas_ = engine::CreateUIObject("Controls");
+    canvas_->AddComponent<engine::Canvas>();
+    canvas_->AddComponent<engine::GraphicRaycaster>();
     scene.camera->orthographic = options.orthographic;
     scene.camera->orthographicSize = options.orthographicSize;
     rig_ = scene.cameraRoot->AddComponent<BECameraRTS>();

@@ -2,9 +2,12 @@
 // in the frame (paused while a modal panel is open, the camera left at local x and y 0).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/camera/camera_shake.h"
+#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "tests/game/camera_rig_support.h"
 
