@@ -2,7 +2,7 @@
 // BECameraRTSListner: what a base scene's controller receives from the camera rig. The rig
 // turns touches, mouse buttons and the wheel into these calls; the scene decides what they
 // mean (select, drag a building, deploy units). Every ray is the one from the camera through
-// the primary pointer in that frame (during a pinch, through the fingers' midpoint).
+// the primary pointer (the mouse, or the first finger) in that frame.
 //
 // Called on the main thread, from the rig's per-frame step. A listener may switch the rig's
 // camPanningUse and InertiaUse from inside a call; they take effect in the same frame.

@@ -40,44 +40,49 @@ std::string Name(Gesture g) {
     return "?";
 }
 
-void RecordingListener::record(Gesture g, float wheel) {
-    glm::vec3 root{0.0f};
+void RecordingListener::record(Gesture g, const engine::Ray* ray, float wheel) {
+    Call call{g, engine::Time::unscaledTimeAsDouble(), wheel};
     if (BECameraRTS::instance)
-        root = BECameraRTS::instance->transform()->position();
-    calls.push_back({g, engine::Time::unscaledTimeAsDouble(), wheel, root});
+        call.root = BECameraRTS::instance->transform()->position();
+    float enter = 0.0f;
+    if (ray && engine::Plane({0.0f, 1.0f, 0.0f}, 0.0f).Raycast(*ray, enter)) {
+        call.grounded = true;
+        call.ground = ray->GetPoint(enter);
+    }
+    calls.push_back(call);
 }
 
-void RecordingListener::OnTouchDown(const engine::Ray&) {
-    record(Gesture::TouchDown);
+void RecordingListener::OnTouchDown(const engine::Ray& ray) {
+    record(Gesture::TouchDown, &ray);
 }
-void RecordingListener::OnTouchUp(const engine::Ray&) {
-    record(Gesture::TouchUp);
+void RecordingListener::OnTouchUp(const engine::Ray& ray) {
+    record(Gesture::TouchUp, &ray);
     if (holdPanningOnLongPress && BECameraRTS::instance) {
         BECameraRTS::instance->camPanningUse = true;
         BECameraRTS::instance->InertiaUse = true;
     }
 }
-void RecordingListener::OnTouch(const engine::Ray&) {
-    record(Gesture::Touch);
+void RecordingListener::OnTouch(const engine::Ray& ray) {
+    record(Gesture::Touch, &ray);
 }
-void RecordingListener::OnDragStart(const engine::Ray&) {
-    record(Gesture::DragStart);
+void RecordingListener::OnDragStart(const engine::Ray& ray) {
+    record(Gesture::DragStart, &ray);
 }
-void RecordingListener::OnDragEnd(const engine::Ray&) {
-    record(Gesture::DragEnd);
+void RecordingListener::OnDragEnd(const engine::Ray& ray) {
+    record(Gesture::DragEnd, &ray);
 }
-void RecordingListener::OnDrag(const engine::Ray&) {
-    record(Gesture::Drag);
+void RecordingListener::OnDrag(const engine::Ray& ray) {
+    record(Gesture::Drag, &ray);
 }
-void RecordingListener::OnLongPress(const engine::Ray&) {
-    record(Gesture::LongPress);
+void RecordingListener::OnLongPress(const engine::Ray& ray) {
+    record(Gesture::LongPress, &ray);
     if (holdPanningOnLongPress && BECameraRTS::instance) {
         BECameraRTS::instance->camPanningUse = false;
         BECameraRTS::instance->InertiaUse = false;
     }
 }
 void RecordingListener::OnMouseWheel(float value) {
-    record(Gesture::Wheel, value);
+    record(Gesture::Wheel, nullptr, value);
 }
 
 std::vector<Gesture> RecordingListener::sequence() const {
@@ -110,6 +115,8 @@ void CameraRigTest::SetUp() {
     engine::Input::reset();
     engine::AttachInput(engine());
     KPlayerData::b_needTutorial = false;
+    if (!sceneToLoad.empty())
+        loadScene(sceneToLoad);
     buildRig({});
 }
 
@@ -176,6 +183,11 @@ double CameraRigTest::at(double seconds) {
 
 glm::vec3 CameraRigTest::rootPosition() const {
     return rig_->transform()->position();
+}
+
+glm::vec2 CameraRigTest::screenOf(const glm::vec3& world) const {
+    const glm::vec3 screen = rig_->camMain->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
 }
 
 glm::vec3 CameraRigTest::groundUnder(glm::vec2 pixel) const {

@@ -29,6 +29,9 @@ struct Call {
     double time = 0.0;     // unscaled engine time of the frame
     float wheel = 0.0f;    // OnMouseWheel's value
     glm::vec3 root{0.0f};  // the rig root's position when the call came
+    // Where the call's ray meets the ground (y = 0); false when it does not.
+    bool grounded = false;
+    glm::vec3 ground{0.0f};
 };
 
 // Records the rig's calls. Optional reactions switch the rig's panning the way the scenes do.
@@ -53,7 +56,7 @@ class RecordingListener : public engine::Component, public BECameraRTSListner {
     std::optional<Call> first(Gesture g) const;
 
   private:
-    void record(Gesture g, float wheel = 0.0f);
+    void record(Gesture g, const engine::Ray* ray, float wheel = 0.0f);
 };
 
 // A scene controller of a given kind, so the rig sees the town or the battle as current.
@@ -73,6 +76,11 @@ class CameraRigTest : public gametest::GameFixture {
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    // A registered scene SetUp loads before it builds the rig there; none: the fixture's own.
+    std::string sceneToLoad;
+    // The pixel at which the camera shows the world point now.
+    glm::vec2 screenOf(const glm::vec3& world) const;
 
     // Builds the base scene and its rig; SetUp builds the default (perspective) one.
     void buildRig(const RigOptions& options);
