@@ -17,6 +17,7 @@
 #include "client/sound/k_audio_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 
 using building_work::isShown;
 using building_work::setAlpha;
@@ -146,7 +147,8 @@ void Building::Update() {
     UIInfo* info = uiInfo.get();
     if (!info || CurrentScene::Type() != SceneType::Town)
         return;
-    const float delta = BETime::deltaTime;
+    // The game clock's frame time; a scene without the game clock falls back to the engine's.
+    const float delta = BETime::instance ? BETime::deltaTime : engine::Time::deltaTime();
 
     // The collect bubble of a producer with something to harvest.
     if (Collectable && eProdType != PayType::NONE && !isShown(info->groupCollect)) {

@@ -101,6 +101,7 @@ TEST(Upgrade, AZeroTotalNeverDividesInTheFrameTimer) {
     rig.runFor(0.1);
     EXPECT_TRUE(b->InUpgrade) << "it waits for the server as any job";
     EXPECT_TRUE(std::isfinite(b->uiInfo->Progress->value()));
+    EXPECT_FLOAT_EQ(b->uiInfo->Progress->value(), 1.0f) << "nothing left to wait for";
     EXPECT_EQ(b->uiInfo->TimeLeft->text(), "0S");
 }
 
