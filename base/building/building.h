@@ -163,6 +163,9 @@ class Building : public engine::Component {
     // (building_work.cpp: the jobs, removal and pricing; building_events.cpp: the server
     // events and their hand-off, decided in building_event_queue.h; building_step.cpp: the
     // fixed step, the per-frame timers and the restart on focus.)
+    // Decision (removal pricing): with no definition tables in this client, a removal is
+    // priced by the building's own `def` (the template's defaults: no price, no time), so it
+    // is free and immediate unless a definition says otherwise (building_work.cpp).
     using sResources = BuildingResources;
 
     // Starts showing the running job (timer, progress, scaffold, worker); false when a job
