@@ -138,25 +138,6 @@ void Building::UpjustYByState() {
     transform()->setLocalPosition(local);
 }
 
-bool Building::Upgrade() {
-    if (InUpgrading() || !(UpgradeTimeTotal > 0.0f))
-        return false;
-    InUpgrade = true;
-    UpgradeCompleted = false;
-    return true;
-}
-
-void Building::UpgradeCancel(const kcomm_types::List<kcomm_types::Material>& refunds) {
-    InUpgrade = false;
-    UpgradeCompleted = false;
-    UpgradeTimeLeft = 0.0f;
-    UpgradeTimeTotal = 0.0f;
-    ea_Type = KComm::eAO_BUILDING;
-    s_unitUniqeID.clear();
-    i_attackerIconID = -1;
-    BuildingSeams::upgradeCancelled.call(*this, refunds);
-}
-
 void Building::place() {
     if (BEGround* grid = ground())
         grid->Move(gameObject(), tilePos, tileSize);

@@ -1,8 +1,9 @@
 #pragma once
 // Building: the component on every building object of a base (own town, viewed base, base
 // under attack). This holds its identity, its place on the grid and the state the grid's
-// registry reads and writes: landing, moving, selection and landability. The model, its
-// visuals, timers and server events are filled in elsewhere through BuildingSeams.
+// registry reads and writes: landing, moving, selection and landability, and the state of work
+// on it (jobs, timers, removal, production and the server events, in the block "work" below).
+// The model and its visuals are filled in elsewhere through BuildingSeams.
 //
 // Positions: `tilePos` is the footprint's first tile (least column, least row) and `tileSize`
 // its extent in tiles, both floats with whole values (base/grid/be_ground.h). Main thread.
@@ -13,13 +14,16 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "base/building/building_event_queue.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_events.h"
 #include "client/definitions/building_def.h"
+#include "client/definitions/building_resources.h"
 #include "client/definitions/building_type.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/signal.h"
 #include "ui/overlay/ui_info.h"
 
 class BEGround;
@@ -81,11 +85,6 @@ class Building : public engine::Component {
     // The object's height by state: 0.06 landed, 0.36 lifted.
     void UpjustYByState();
 
-    // Starts showing the running job; false when one runs already or its total time is not
-    // above 0.
-    bool Upgrade();
-    // Stops the running job after a confirmed cancellation.
-    void UpgradeCancel(const kcomm_types::List<kcomm_types::Material>& refunds);
     bool InUpgrading() const { return InUpgrade && !UpgradeCompleted; }
     // Housing space of the units kept at the building; none are housed by this slice.
     int GetUnitHousingSpaceTotal() const { return 0; }
@@ -159,6 +158,77 @@ class Building : public engine::Component {
     engine::Ref<engine::GameObject> prefUIInfo;
     engine::Ref<engine::GameObject> prefUICollect;
     engine::Ref<UIInfo> uiInfo;
+
+    // work: state, timers and server events
+    // (building_work.cpp: the jobs, removal and pricing; building_events.cpp: the server
+    // events and their hand-off, decided in building_event_queue.h; building_step.cpp: the
+    // fixed step, the per-frame timers and the restart on focus.)
+    // Decision (removal pricing): with no definition tables in this client, a removal is
+    // priced by the building's own `def` (the template's defaults: no price, no time), so it
+    // is free and immediate unless a definition says otherwise (building_work.cpp).
+    using sResources = BuildingResources;
+
+    // Starts showing the running job (timer, progress, scaffold, worker); false when a job
+    // runs already, or when its total time is not above 0 (InUpgrade then stays set).
+    bool Upgrade();
+    // Ends the job of the building itself: the model is loaded again at the new level.
+    void UpgradeEnd(int model, bool upgradeAvailable);
+    // Stops the running job after a confirmed cancellation (the refund comes with the
+    // server's resource update).
+    void UpgradeCancel(const kcomm_types::List<kcomm_types::Material>& refunds);
+    // In work, or removing and not yet completed.
+    bool IsWorking() const { return InUpgrading() || (InRemove && !RemoveCompleted); }
+    // Shows a harvest of that amount; the building is not collectable afterwards.
+    void Collect(int amount);
+    // Sends the harvest request of a collectable producer; false when nothing was sent.
+    bool HasCompletedWork();
+    // The local removal (not offered by any button).
+    bool Remove();
+    void RemoveEnd();
+    void RemoveCancel(const kcomm_types::List<kcomm_types::Material>& refunds);
+    // Gems that finish the removal at once: max(1, (whole seconds left + 1) / 60).
+    int GetRemoveFinishGemCount() const;
+    // The first resource of the definition's build price that the counters cannot pay, or
+    // NONE after paying all of it.
+    PayType PayforBuild(const BuildingDef& definition);
+    // Adds refunded materials to the resource counters.
+    void RefundBuild(const kcomm_types::List<kcomm_types::Material>& refunds);
+    // Subscribes the five server events and the cap upgrade: afterwards each exactly once.
+    void AddAllEvents();
+    void RemoveAllEvent();
+    // Shows or hides the upgrade arrow over the building.
+    void ShowUpgradeArrow(bool shown);
+    // Whoever sends the start request of a building that has no unique id yet (a building
+    // being placed) calls this: only then does the building take a start or not-enough reply
+    // that names no building, and only the first one.
+    void StartRequestSent() { b_startRequested = true; }
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // Hand-off: the events taken from the queue by the fixed step (main thread only).
+    bool b_isConstructionFinished = false;
+    kcomm_types::List<kcomm_types::UpgradeAvailable> l_upgrades;
+    bool b_isStartConstruction = false;
+    bool b_canHarvest = false;
+    kcomm_types::List<kcomm_types::HarvestBuilding> l_harvestBuildings;
+    bool b_canShowNotEnough = false;
+    int i_dataresult = 0;
+    int i_gem_needed = 0;
+    kcomm_types::MissingResources l_resources = std::make_shared<std::vector<std::vector<int>>>();
+    // A start request of this building without a unique id is waiting for its reply.
+    bool b_startRequested = false;
+    // The ship records of an airship, taken from its Ship when work starts.
+    kcomm_types::List<kcomm_types::ShipData> l_shipData;
+    // The receive-thread side of the events, and the building's subscriptions to them.
+    const std::shared_ptr<BuildingEventQueue> eventQueue = std::make_shared<BuildingEventQueue>();
+    engine::Connections events;
+    // The routine waiting after focus came back with the timer run out, if any.
+    engine::RoutineHandle focusRestart;
 
   private:
     // Goes back to the last landed place when the current one cannot take the building.

@@ -22,8 +22,6 @@ struct BuildingSeams {
     static inline Hook<Building&> addStand;
     // Shows the upgrade arrow of a building (shown true) or hides it.
     static inline Hook<Building&, bool> showUpgradeArrow;
-    // The visual side of a cancelled job (levels, overlay, refund display).
-    static inline Hook<Building&, const kcomm_types::List<kcomm_types::Material>&> upgradeCancelled;
 };
 
 struct GroundSeams {
