@@ -2,7 +2,10 @@
 
 #include "base/town/scene_town.h"
 #include "engine/core/scene_manager.h"
+#include "ui/counters/k_resources.h"
 
 void RegisterGameScenes() {
     engine::SceneManager::Register("Town", BuildTownScene);
+    // The server's user records reach the resource counters for the whole process.
+    KResources::installHook();
 }

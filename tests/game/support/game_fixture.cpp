@@ -16,12 +16,16 @@
 #include "engine/platform/platform.h"
 #include "engine/settings/settings_store.h"
 #include "tests/client/client_core_reset.h"
+#include "ui/counters/k_resource_icons.h"
+#include "ui/counters/k_resources.h"
 
 namespace gametest {
 
 void ResetGameState() {
     ResetClientCore();
     SceneTown::instance.reset();
+    KResources::resetForTests();
+    KResourceIcons::resetForTests();
 }
 
 GameFixture::GameFixture() = default;
