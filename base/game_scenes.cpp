@@ -1,5 +1,6 @@
 #include "base/game_scenes.h"
 
+#include "base/game_seams.h"
 #include "base/town/scene_town.h"
 #include "engine/core/scene_manager.h"
 #include "ui/counters/k_resources.h"
@@ -8,4 +9,5 @@ void RegisterGameScenes() {
     engine::SceneManager::Register("Town", BuildTownScene);
     // The server's user records reach the resource counters for the whole process.
     KResources::installHook();
+    InstallGameSeams();
 }
