@@ -10,7 +10,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "client/definitions/pay_def.h"
+#include "client/definitions/definition_kinds.h"
 #include "client/hooks/hook.h"
 #include "engine/core/ref.h"
 
