@@ -88,7 +88,7 @@ TEST_P(Drops, OnAnOccupiedPlace) {
         EXPECT_FLOAT_EQ(b->transform()->localPosition().y, 0.06f);
         EXPECT_FALSE(b->goGrid->activeSelf());
     } else {
-        EXPECT_FLOAT_EQ(b->transform()->localPosition().y, 0.36f);
+        EXPECT_EQ(rig.ground->GetBuilding(0, 0)->s_UniqueID, "origin");
     }
 }
 

@@ -437,9 +437,13 @@ class SelectionSound : public ::testing::Test {
 };
 
 TEST_F(SelectionSound, SelectingPlaysTheSoundOfTheKindOnlyWhenTheTownAllowsIt) {
+    // The town adds its buildings with sounds off.
+    town->b_canPlaySounds = false;
     Building* mine = rig.add(3, 1, 4, 4, 2, "m");
     Building* wall = rig.add(2, 1, 10, 10, 1, "w");
     Building* camp = rig.add(Building::ARMY_CAMP, 1, 14, 14, 2, "c");
+    EXPECT_EQ(played("eS_GOLD_MINE"), 0u);
+    town->b_canPlaySounds = true;
     mine->Select(true);
     EXPECT_EQ(played("eS_GOLD_MINE"), 1u);
     mine->Select(false);
@@ -559,7 +563,7 @@ TEST_P(Turrets, MoveAtTheirKindsSpeedAndNeverBetweenFirstAndLastPoint) {
     const TurretCase& c = GetParam();
     engine::Random::InitState(17);
     ModelRig rig(SceneType::Town);
-    Building* b = rig.add(c.id, 1, 4, 4, 3, "t");
+    Building* b = rig.add(c.id, 0, 4, 4, 3, "t");
     rig.frame();
     engine::GameObject* phase = b->goCenter->GetComponent<BuildingLogic>()->getCurrentPhase();
     ASSERT_TRUE(phase);

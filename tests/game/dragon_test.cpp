@@ -74,6 +74,7 @@ TEST(CreatureModel, NamesItsPhasesByChildIndexAndPlaysTheClipOfItsState) {
 class TownDragon : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine::GameObject::Create("DragonTarget");
         lair = rig.add(29, 1, 0, 0, 0, "lair");
         ASSERT_TRUE(lair);
         dragon = lair->GetComponent<DragonBase>();
@@ -95,16 +96,16 @@ TEST_F(TownDragon, SettingTheGenderAgainKeepsOneIdleWait) {
         engine::Random::InitState(seed);
         periods.clear();
         for (int i = 0; i < 4; ++i) {
-            dragon->setGender(i % 2);
+            dragon->setGender((i + 1) % 2);  // ends with the model's own, male
             periods.push_back(dragon->IdlePeriod);
         }
         if (*std::min_element(periods.begin(), periods.end() - 1) + 1.0f < periods.back() &&
             periods.back() < 9.0f)
             break;
     }
-    EXPECT_EQ(dragon->dragonGender, DragonBase::eDG_FEMALE);
-    EXPECT_EQ(KPlayerData::currentDragon.load(), 1);
-    EXPECT_TRUE(playing(bt::kFemaleIdle));
+    EXPECT_EQ(dragon->dragonGender, DragonBase::eDG_MALE);
+    EXPECT_EQ(KPlayerData::currentDragon.load(), 0);
+    EXPECT_TRUE(playing(bt::kMaleIdle));
     const float last = periods.back();
     const double start = engine::Time::timeAsDouble();
     while (engine::Time::timeAsDouble() - start < last - 0.1) {
@@ -114,7 +115,7 @@ TEST_F(TownDragon, SettingTheGenderAgainKeepsOneIdleWait) {
     while (engine::Time::timeAsDouble() - start < last + 0.1)
         rig.engine.step(0.05);
     EXPECT_TRUE(dragon->b_canMove);
-    EXPECT_TRUE(playing(bt::kFemaleMove));
+    EXPECT_TRUE(playing(bt::kMaleMove));
 }
 
 TEST_F(TownDragon, FliesToARandomPointAroundTheBaseAndIdlesThere) {
