@@ -14,17 +14,8 @@
 
 namespace {
 
+using modeltest::HookGuard;
 using modeltest::ModelRig;
-
-template <class H, class F>
-struct HookGuard {
-    HookGuard(H& hook, F fn) : hook_(hook), token_(hook.install(std::move(fn))) {}
-    ~HookGuard() { hook_.clearIf(token_); }
-    H& hook_;
-    const void* token_;
-};
-template <class H, class F>
-HookGuard(H&, F) -> HookGuard<H, F>;
 
 glm::vec3 worldOf(const ModelRig& rig, int tx, int tz, int size) {
     return rig.ground->TilePosToWorldPos({tx, tz}, {size, size});
@@ -212,10 +203,19 @@ TEST(WallJoints, AFilledBlockJoinsEveryInnerEdge) {
             ASSERT_TRUE(w && w->Landed);
             EXPECT_EQ(joints(w), std::make_pair(x + 1 < kSide, z + 1 < kSide)) << x << "," << z;
         }
-    // Lifting and landing every wall of the block again stays consistent.
+    // Updating every wall again changes nothing.
     for (Building* w : walls)
         w->CheckNeighbor();
-    EXPECT_EQ(joints(walls[0]), std::make_pair(true, true));
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x)
+            EXPECT_EQ(joints(walls[static_cast<std::size_t>(z * kSide + x)]),
+                      std::make_pair(x + 1 < kSide, z + 1 < kSide));
+    // A wall lifted from the middle opens the joints that faced it, and only those.
+    Building* inner = walls[5 * kSide + 5];
+    inner->Land(false, false);
+    EXPECT_EQ(joints(walls[5 * kSide + 4]), std::make_pair(false, true));
+    EXPECT_EQ(joints(walls[4 * kSide + 5]), std::make_pair(true, false));
+    EXPECT_EQ(joints(walls[5 * kSide + 6]), std::make_pair(true, true));
 }
 
 // ---- loading from a record ----

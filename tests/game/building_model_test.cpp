@@ -37,18 +37,8 @@
 namespace {
 
 using engine::GameObject;
+using modeltest::HookGuard;
 using modeltest::ModelRig;
-
-// Installs a hook for the life of the guard.
-template <class H, class F>
-struct HookGuard {
-    HookGuard(H& hook, F fn) : hook_(hook), token_(hook.install(std::move(fn))) {}
-    ~HookGuard() { hook_.clearIf(token_); }
-    H& hook_;
-    const void* token_;
-};
-template <class H, class F>
-HookGuard(H&, F) -> HookGuard<H, F>;
 
 std::vector<std::string> childNames(const engine::Transform* tr) {
     std::vector<std::string> out;

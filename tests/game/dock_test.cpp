@@ -21,17 +21,8 @@
 namespace {
 
 using engine::GameObject;
+using modeltest::HookGuard;
 using modeltest::ModelRig;
-
-template <class H, class F>
-struct HookGuard {
-    HookGuard(H& hook, F fn) : hook_(hook), token_(hook.install(std::move(fn))) {}
-    ~HookGuard() { hook_.clearIf(token_); }
-    H& hook_;
-    const void* token_;
-};
-template <class H, class F>
-HookGuard(H&, F) -> HookGuard<H, F>;
 
 // A dock with places named after the given names, in that order.
 KDock* makeDock(const std::vector<std::string>& names) {

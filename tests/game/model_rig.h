@@ -5,11 +5,23 @@
 //   modeltest::ModelRig rig(SceneType::Town);
 //   Building* mine = rig.add(3, 1, 4, 4, 2, "m1");   // id, level, first tile x/z, size, uid
 #include <string>
+#include <utility>
 
 #include "base/building/building_templates.h"
 #include "tests/game/grid_support.h"
 
 namespace modeltest {
+
+// Installs a function into a hook for the life of the guard.
+template <class H, class F>
+struct HookGuard {
+    HookGuard(H& hook, F fn) : hook_(hook), token_(hook.install(std::move(fn))) {}
+    ~HookGuard() { hook_.clearIf(token_); }
+    H& hook_;
+    const void* token_;
+};
+template <class H, class F>
+HookGuard(H&, F) -> HookGuard<H, F>;
 
 class ModelRig : public gridtest::GridRig {
   public:
