@@ -702,6 +702,22 @@ TEST(HousedUnits, KeepTheirPlacesInOrderAndSumTheirHousingSpace) {
     EXPECT_EQ(camp->Units[5].size(), 2u);
     EXPECT_EQ(camp->Units[2].size(), 1u);
     EXPECT_EQ(camp->GetUnitHousingSpaceTotal(), 7);
+
+    // Landing again: a building of type 8 tells its units their places again, numbered over
+    // its lists in type order; another kind does not.
+    camp->Land(false, false);
+    camp->Land(true, false);
+    EXPECT_EQ(a->kept.size(), 1u);
+    Building* store = rig.add(8, 1, 10, 10, 2, "s");
+    BEUnit* d = unit(9, 1);
+    BEUnit* e = unit(1, 1);
+    store->UnitAdd(d);
+    store->UnitAdd(e);
+    store->Land(false, false);
+    store->Land(true, false);
+    EXPECT_EQ(e->kept, (std::vector<glm::vec3>{store->GetUnitOffset(1), store->GetUnitOffset(0)}));
+    EXPECT_EQ(d->kept, (std::vector<glm::vec3>{store->GetUnitOffset(0), store->GetUnitOffset(1)}));
+
     engine::Object::Destroy(b);
     EXPECT_EQ(camp->GetUnitHousingSpaceTotal(), 2) << "a unit gone counts no more";
 }
