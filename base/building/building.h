@@ -1,12 +1,15 @@
 #pragma once
 // Building: the component on every building object of a base (own town, viewed base, base
 // under attack). This holds its identity, its place on the grid and the state the grid's
-// registry reads and writes: landing, moving, selection and landability, and the state of work
-// on it (jobs, timers, removal, production and the server events, in the block "work" below).
-// The model and its visuals are filled in elsewhere through BuildingSeams.
+// registry reads and writes: landing, moving, selection and landability; its model and
+// visuals (building_model.cpp, building_landing.cpp, building_select.cpp, building_units.cpp);
+// and the state of work on it (jobs, timers, removal, production and the server events, in
+// the block "work" below).
 //
 // Positions: `tilePos` is the footprint's first tile (least column, least row) and `tileSize`
 // its extent in tiles, both floats with whole values (base/grid/be_ground.h). Main thread.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +26,13 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/core/signal.h"
+#include "net/messages/town/user_map_response.h"
 #include "ui/overlay/ui_info.h"
 
 class BEGround;
+class BEUnit;
 
 class Building : public engine::Component {
   public:
@@ -86,11 +92,8 @@ class Building : public engine::Component {
     void UpjustYByState();
 
     bool InUpgrading() const { return InUpgrade && !UpgradeCompleted; }
-    // Housing space of the units kept at the building; none are housed by this slice.
-    int GetUnitHousingSpaceTotal() const { return 0; }
-
     BEGround* ground() const { return ground_.get(); }
-    void setGround(BEGround* value) { ground_ = value; }
+    void setGround(BEGround* value);
 
     // identity
     int ID = NONE;
@@ -229,6 +232,33 @@ class Building : public engine::Component {
     engine::Connections events;
     // The routine waiting after focus came back with the timer run out, if any.
     engine::RoutineHandle focusRestart;
+    // model, landing and visuals
+    using TownRecord = KorvelinGameComm::protocol::messages::generic::getusermap::
+        KGetUserMapResponseJsonTypes::Building;
+    // Loads the model of ID and i_currentModel (level phases, a wall's side pieces, the
+    // dragon of the lair), sets up the markers and the overlay and places the building.
+    void loadModel();
+    // A wall's joints: its side pieces towards +x and +z are shown when it is landed and a
+    // wall stands there. Updates this wall and the walls at -x and -z (whose +x and +z joints
+    // face it), each once.
+    void CheckNeighbor();
+    // The scaffold comes in 0.5 s later (routine) and goes out at once.
+    void addStand();
+    void removeStand();
+    // Local offset of the index-th housed unit: row by row over the footprint, centred.
+    glm::vec3 GetUnitOffset(int index) const;
+    // Houses a unit: it keeps position at the next offset and joins the list of its type.
+    void UnitAdd(const engine::Ref<BEUnit>& unit);
+    // Sum of the housing space of the housed units' types.
+    int GetUnitHousingSpaceTotal() const;
+    // Takes identity, position, running job, production and harvest flag from a town record,
+    // places the building and lands it.
+    void Load(const TownRecord& record);
+
+    // Housed units by army type ID, in type order.
+    std::map<int, std::vector<engine::Ref<BEUnit>>> Units;
+    // Produced and not yet collected, as the last town record said.
+    std::uint64_t ProductionValue = 0;
 
   private:
     // Goes back to the last landed place when the current one cannot take the building.

@@ -1,9 +1,8 @@
 #pragma once
 // Seams through which the grid and Building reach the parts of the base
-// and of the battle that are built elsewhere: the building model and its visuals, the dock,
-// the dragon, the command bar, the workers, defences and health. Each is a Hook
-// (client/hooks/hook.h) that its owner installs for the process; with none installed the call
-// does nothing and the grid goes on with its own part of the step.
+// and of the battle that are built elsewhere: the command bar, the workers, defences and health.
+// Each is a Hook (client/hooks/hook.h) that its owner installs for the process; with none installed
+// the call does nothing and the grid goes on with its own part of the step.
 //
 // All of them are called on the main thread.
 #include <string>
@@ -15,9 +14,6 @@
 class Building;
 
 struct BuildingSeams {
-    // Loads the building's model after Init stored its identity (path "Prefabs/Building/" +
-    // id + "/" + id, or the dragon's); the building object's visuals belong to it.
-    static inline Hook<Building&> loadModel;
     // Shows the construction scaffold over a building under construction (after 0.5 s).
     static inline Hook<Building&> addStand;
     // Shows the upgrade arrow of a building (shown true) or hides it.
@@ -25,10 +21,6 @@ struct BuildingSeams {
 };
 
 struct GroundSeams {
-    // Parks an airship at a dock place: (building, place; 0 is the next free place).
-    static inline Hook<Building&, int> dockAddShip;
-    // The dragon lair's gender from its model number.
-    static inline Hook<Building&, int> dragonSetGender;
     // Hides the building command bar (town scene, on landing and deselecting).
     static inline Hook<> commandHide;
     // Tells the worker manager that no building needs a worker now.

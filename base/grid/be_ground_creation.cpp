@@ -6,6 +6,8 @@
 #include <string>
 
 #include "base/building/building_seams.h"
+#include "base/dock/k_dock.h"
+#include "base/dragon/dragon_base.h"
 #include "base/grid/be_ground.h"
 #include "base/grid/k_tile_converter.h"
 #include "client/scene/scene_base.h"
@@ -58,6 +60,16 @@ void tagTree(engine::GameObject& go, const std::string& tag) {
     go.setTag(tag);
     for (engine::Transform* child : go.transform()->children())
         child->gameObject()->setTag(tag);
+}
+
+// Parks an airship at a dock place (0: the next free one); a ship with no place is logged
+// and stays where it was made.
+void parkShip(const BEGround::sBuilding& entry, int place) {
+    KDock* dock = KDock::instance.get();
+    if (dock && dock->AddShip(entry, place))
+        return;
+    engine::Log::warning("KBuildingAdd: airship " + entry.building->s_UniqueID +
+                         " has no dock place " + std::to_string(place));
 }
 
 void tagModels(engine::GameObject& go, const std::string& tag) {
@@ -175,7 +187,8 @@ BEGround::sBuilding BEGround::BuildingAdd(const TownRecord* town, const Opponent
     if (id == Building::AIRSHIP) {
         tr->setLocalPosition(glm::vec3(0.0f));
     } else if (dragon) {
-        GroundSeams::dragonSetGender.call(*building, model);
+        if (DragonBase* lair = go->GetComponent<DragonBase>())
+            lair->setGender(model);
         tr->setLocalPosition(glm::vec3(8.0f, 10.0f, 40.0f));
     } else if (trDecoRoot) {
         tr->SetParent(trDecoRoot.get(), false);
@@ -239,8 +252,7 @@ BEGround::sBuilding BEGround::KBuildingAdd(const TownRecord& record) {
         building->Upgrade();
     }
     if (record.ID == Building::AIRSHIP)
-        GroundSeams::dockAddShip.call(*building,
-                                      record.TilePosX == kNoDockPlace ? 0 : record.TilePosX);
+        parkShip(entry, record.TilePosX == kNoDockPlace ? 0 : record.TilePosX);
     else if (record.ID == Building::DRAGON_RIDER)
         building->transform()->setPosition(glm::vec3(8.0f, 10.0f, 40.0f));
     else
@@ -273,7 +285,7 @@ BEGround::sBuilding BEGround::KOpponentBuildingAdd(const OpponentRecord& record)
     }
     if (record.Id == Building::AIRSHIP) {
         tagTree(go, "IgnoreByProjectile");
-        GroundSeams::dockAddShip.call(*building, 0);
+        parkShip(entry, 0);
     } else if (record.Id != Building::DRAGON_RIDER) {
         building->Move(
             KTileConverter::ConvertTilePosToWorld(record.TileposX, record.TileposY, record.Size),

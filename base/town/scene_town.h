@@ -22,6 +22,11 @@ class SceneTown : public SceneBase {
 
     engine::Ref<KServerPanel> serverPanel;
 
+    // Set when a building model has loaded: the town may load its next building.
+    static inline bool b_canLoadNextUserBuilding = false;
+    // Buildings play their selection sound only while this is set.
+    bool b_canPlaySounds = false;
+
     struct Handoff {
         std::atomic<bool> b_userDataArrived{false};
         std::mutex mutex;

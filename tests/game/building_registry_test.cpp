@@ -15,6 +15,7 @@
 #include "client/player/kplayer_data.h"
 #include "client/services/be_tween.h"
 #include "engine/core/random.h"
+#include "engine/core/resources.h"
 #include "tests/client/kcomm_test_door.h"
 #include "tests/game/grid_support.h"
 
@@ -410,9 +411,10 @@ TEST(BattleCreation, TagsBuildingsAndGivesTheirModelsHealth) {
         [&](Building&, int health, bool inUpgrade) { healths.emplace_back(health, inUpgrade); });
     int stands = 0;
     const void* standToken = BuildingSeams::addStand.install([&](Building&) { ++stands; });
-    // A model for every building, as loading it would give.
-    const void* modelToken = BuildingSeams::loadModel.install(
-        [](Building& b) { engine::GameObject::Create("model", b.transform()); });
+    // A model for every building kind made here.
+    for (const char* path :
+         {"Prefabs/Building/16/16", "Prefabs/Building/25/25", "Prefabs/Building/28/28"})
+        engine::Resources::RegisterTemplate(path, [](engine::GameObject&) {});
 
     const auto [x, z] = serverPosOf(4, 4, 3, 40, 40);
     const auto tower = rig.ground->KOpponentBuildingAdd(
@@ -423,7 +425,6 @@ TEST(BattleCreation, TagsBuildingsAndGivesTheirModelsHealth) {
 
     GroundSeams::battleHealth.clearIf(token);
     BuildingSeams::addStand.clearIf(standToken);
-    BuildingSeams::loadModel.clearIf(modelToken);
 
     ASSERT_TRUE(tower.building && trap.building && ship.building);
     EXPECT_EQ(tower.building->gameObject()->tag(), "Building");

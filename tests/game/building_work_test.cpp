@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/building/building_templates.h"
 #include "base/grid/be_ground.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/definitions/tb_database.h"
@@ -163,15 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UpgradeEnd, ReloadsTheModelTakesTheScaffoldDownAndFreesTheWorker) {
     WorkRig rig;
-    int loads = 0;
-    ScopedHook<Building&> load(BuildingSeams::loadModel, [&](Building&) { ++loads; });
+    RegisterBuildingTemplates();
     Building* b = rig.add(3, 1, 6, 6, 2, "mine", R"(,"upgrade":{"timeLeft":5,"timeTotal":60})");
     ASSERT_TRUE(b && b->InUpgrading());
     ASSERT_TRUE(rig.add(4, 1, 20, 20, 2, "later"));  // now the grid's last selected building
-    const int loadsBefore = loads;
+    const engine::GameObject* modelBefore = b->goCenter.get();
+    ASSERT_NE(modelBefore, nullptr);
     raiseFinished("mine", 2, 2);
     rig.fixedStep();
-    EXPECT_EQ(loads, loadsBefore + 1);
+    EXPECT_NE(b->goCenter.get(), modelBefore) << "the model is loaded again";
+    EXPECT_NE(b->goCenter.get(), nullptr);
     EXPECT_EQ(b->Level, 2);
     EXPECT_FALSE(b->InUpgrade);
     EXPECT_FALSE(b->uiInfo->groupProgress->gameObject()->activeSelf());
@@ -196,14 +198,14 @@ TEST(UpgradeEnd, TheAirshipPassesItsIdAndAsksForItsUnitCountsLater) {
 
 TEST(UpgradeEnd, TheLairOnlyFreesTheWorkerAndWritesItsLevel) {
     WorkRig rig;
-    int loads = 0;
-    ScopedHook<Building&> load(BuildingSeams::loadModel, [&](Building&) { ++loads; });
+    RegisterBuildingTemplates();
     Building* lair = rig.add(29, 1, 0, 0, 2, "lair", R"(,"upgrade":{"timeLeft":5,"timeTotal":60})");
     ASSERT_TRUE(lair);
-    const int loadsBefore = loads;
+    const engine::GameObject* dragonBefore = lair->goCenter.get();
+    ASSERT_NE(dragonBefore, nullptr);
     raiseFinished("lair", 0, 2);
     rig.fixedStep();
-    EXPECT_EQ(loads, loadsBefore) << "the lair keeps its dragon";
+    EXPECT_EQ(lair->goCenter.get(), dragonBefore) << "the lair keeps its dragon";
     EXPECT_EQ(lair->uiInfo->Level->text(), "Level 2");
     ASSERT_FALSE(rig.calls.workers.empty());
     EXPECT_EQ(rig.calls.workers.back(), nullptr);
