@@ -1,18 +1,54 @@
 #include "base/game_seams.h"
 
 #include "base/building/building.h"
+#include "base/building/building_model_seams.h"
+#include "base/building/building_seams.h"
 #include "base/building/building_work_seams.h"
+#include "base/camera/be_camera_rts.h"
+#include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
 #include "ui/counters/be_number.h"
 #include "ui/counters/k_resource_icons.h"
 #include "ui/counters/k_resources.h"
 
-void InstallGameSeams() {
+namespace {
+
+// The Ship on an airship's model, if it has one.
+Ship* ShipOf(Building& building) {
+    return building.goCenter ? building.goCenter->GetComponentInChildren<Ship>(true) : nullptr;
+}
+
+void InstallBuildingSeams() {
+    BuildingSeams::addStand.install([](Building& building) { building.addStand(); });
+    BuildingSeams::showUpgradeArrow.install(
+        [](Building& building, bool shown) { building.ShowUpgradeArrow(shown); });
+    BuildingWorkSeams::removeStand.install([](Building& building) { building.removeStand(); });
+    BuildingWorkSeams::shipTakeData.install([](Building& building) {
+        if (Ship* ship = ShipOf(building)) {
+            building.l_shipData = ship->l_shipData;
+            if (ship->go_ShipUnits)
+                ship->go_ShipUnits->SetActive(false);
+        }
+    });
+    BuildingWorkSeams::shipSetUniqueId.install([](Building& building) {
+        if (Ship* ship = ShipOf(building))
+            ship->s_uniqueID = building.s_UniqueID;
+    });
+}
+
+void InstallWorkerSeams() {
     BuildingWorkSeams::setWorker.install([](Building* building) {
         if (BEWorkerManager* manager = BEWorkerManager::instance.get())
             manager->SetWorker(building);
     });
+    BuildingModelSeams::adjustWorkerToBuilding.install([] {
+        if (BEWorkerManager* manager = BEWorkerManager::instance.get())
+            manager->AdjustWorkerToBuilding();
+    });
+}
+
+void InstallCounterSeams() {
     BuildingWorkSeams::subscribeCapUpgrade.install(
         [](engine::Connections& connections, std::function<void()> handler) {
             connections += KResources::KEventCapUpgrade.subscribe(std::move(handler));
@@ -23,4 +59,22 @@ void InstallGameSeams() {
         if (auto counter = KResources::Get(static_cast<PayType>(type)))
             counter->ChangeTo(counter->GetTarget() + value);
     });
+    BuildingModelSeams::resourceByBuildingID.install(
+        [](int id, PayType& type) { type = KResources::getResourceByBuildingID(id); });
+}
+
+void InstallCameraSeams() {
+    DockCameraSeams::setCameraPosition.install([](const glm::vec3& position) {
+        if (BECameraRTS* camera = BECameraRTS::instance.get())
+            camera->SetCameraPosition(position);
+    });
+}
+
+}  // namespace
+
+void InstallGameSeams() {
+    InstallBuildingSeams();
+    InstallWorkerSeams();
+    InstallCounterSeams();
+    InstallCameraSeams();
 }

@@ -47,7 +47,7 @@ struct UnitSeams {
     static inline Hook<const BEUnit&, int&, int&> unitType;
 };
 
-struct CameraSeams {
+struct DockCameraSeams {
     // BECameraRTS::instance->SetCameraPosition(position): the camera glides to a point.
     static inline Hook<const glm::vec3&> setCameraPosition;
 };

@@ -47,6 +47,6 @@ bool KDock::AddShip(const BEGround::sBuilding& ship, int x) {
         if (Ship* model = building->goCenter->GetComponent<Ship>())
             model->s_uniqueID = building->s_UniqueID;
     if (!KPlayerData::b_isInLoad)
-        CameraSeams::setCameraPosition.call(tr->position());
+        DockCameraSeams::setCameraPosition.call(tr->position());
     return true;
 }

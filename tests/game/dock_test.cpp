@@ -72,7 +72,7 @@ TEST_P(Parking, ChoosesThePlace) {
         GameObject::Create("parked", dock->l_shipPlaces[static_cast<std::size_t>(i)]->transform());
     KPlayerData::b_isInLoad = false;
     std::vector<glm::vec3> camera;
-    HookGuard guard(CameraSeams::setCameraPosition,
+    HookGuard guard(DockCameraSeams::setCameraPosition,
                     [&](const glm::vec3& p) { camera.push_back(p); });
 
     const bool parked = dock->AddShip(entry, c.number);
@@ -99,7 +99,7 @@ TEST(Docking, TheGridParksServerShipsInOrderAndTheCameraStaysWhileTheBaseLoads) 
     ModelRig rig(SceneType::Town);
     KDock* dock = makeDock({"s1", "s2", "s3"});
     int moves = 0;
-    HookGuard guard(CameraSeams::setCameraPosition, [&](const glm::vec3&) { ++moves; });
+    HookGuard guard(DockCameraSeams::setCameraPosition, [&](const glm::vec3&) { ++moves; });
     KPlayerData::b_isInLoad = true;
     Building* a = rig.add(28, 1, 0, 0, 2, "a");
     Building* b =
