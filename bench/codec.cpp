@@ -12,7 +12,8 @@
 // Payloads are game-like JSON of about 200 B, 4 KB and 48 KB. Before timing, each pair is run
 // once and must give the same bytes. After the runs a summary gives each codec time beside its
 // baseline and the ratio (target: at most 1.10), and zlib's inflate beside libdeflate's. On a
-// busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
+// busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
 #include <benchmark/benchmark.h>
 
 #include <libdeflate.h>

@@ -15,6 +15,8 @@
 // Before timing, every query and 30 contact passes are run both ways and must agree exactly.
 // The summary sets each grid time beside its brute-force baseline with the ratio (target: at
 // least 5x for radii 0.4 and 5 at 1,000 colliders) and shows how the step grows with the count.
+// On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -13,7 +13,8 @@
 // handler, and the round trip of a request/answer pair beside a raw TCP ping-pong of the same
 // frame sizes over loopback (target: at most 2x).
 //
-// On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
+// On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>

@@ -8,6 +8,8 @@
 // Both sides parse the text with a reused parser and build everything the message holds.
 // After the runs a summary gives each reader's CPU time beside its baseline and the ratio
 // (target: at most 1.5), with the number of runs and their spread.
+// On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
 #include <benchmark/benchmark.h>
 
 #include <simdjson.h>
