@@ -15,7 +15,7 @@ namespace {
 // zlib keeps a few hundred KiB of state per stream; setting it up for every frame costs more
 // than coding a small frame. Each thread keeps one deflater and resets it. The server expects
 // zlib's streams, so zlib stays the compressor; any complete zlib stream inflates the same.
-// libdeflate inflates a whole body at once, several times faster than zlib's streaming
+// libdeflate inflates a whole body at once, two to three times faster than zlib's streaming
 // inflate; its decompressor is a small allocation kept per thread.
 class Decompressor {
   public:
