@@ -17,8 +17,10 @@
 #include <chrono>
 #include <coroutine>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -116,7 +118,7 @@ struct BareRoutine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept {}
-        std::suspend_always await_transform(engine::wait::Request&&) noexcept { return {}; }
+        std::suspend_always await_transform(engine::wait::FrameWait) noexcept { return {}; }
     };
     std::coroutine_handle<promise_type> handle;
 };
@@ -164,13 +166,38 @@ Pair medianNanosPerItem(int items, int frames, E&& engineFrame, B&& baselineFram
     return {median(engineRuns), median(baselineRuns)};
 }
 
+// Both sides must do the same work: every item counted once per frame.
+void checkSameWork(const char* what, long engineDone, long plainDone, int count) {
+    if (engineDone != count || plainDone != count) {
+        std::printf("%s: engine did %ld, baseline %ld of %d per frame: no timings taken\n", what,
+                    engineDone, plainDone, count);
+        std::exit(1);
+    }
+}
+
 Pair objects(int count, int frames) {
     engine::Engine e;
+    std::vector<Ticker*> tickers;
     for (int i = 0; i < count; ++i)
-        engine::GameObject::Create("O")->AddComponent<Ticker>();
+        tickers.push_back(engine::GameObject::Create("O")->AddComponent<Ticker>());
     PlainScene plain;
     buildPlainScene(plain, count);
     e.step();
+    const auto total = [&] {
+        long engineTicks = 0, plainTicks = 0;
+        for (const Ticker* t : tickers)
+            engineTicks += t->ticks;
+        for (PlainBehaviour* b : plain.updateList)
+            plainTicks += static_cast<PlainTicker*>(b)->ticks;
+        return std::pair(engineTicks, plainTicks);
+    };
+    const auto before = total();
+    e.step();
+    for (PlainBehaviour* b : plain.updateList)
+        if (b->enabled)
+            b->Update();
+    const auto after = total();
+    checkSameWork("objects", after.first - before.first, after.second - before.second, count);
     return medianNanosPerItem(
         count, frames, [&] { e.step(); },
         [&] {
@@ -192,6 +219,11 @@ Pair routines(int count, int frames) {
     for (int i = 0; i < count; ++i)
         callbacks.push_back(std::make_unique<CountingCallback>(plainTicks));
     e.step();
+    const long ticksBefore = ticks, plainBefore = plainTicks;
+    e.step();
+    for (auto& cb : callbacks)
+        cb->Resume();
+    checkSameWork("routines", ticks - ticksBefore, plainTicks - plainBefore, count);
     Pair result = medianNanosPerItem(
         count, frames, [&] { e.step(); },
         [&] {

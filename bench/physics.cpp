@@ -1,5 +1,8 @@
 // Physics queries and the trigger step: the uniform-grid broad phase beside a brute-force loop
-// over every collider, on the same scene in the same run.
+// over every collider, on the same scene in the same run. For OverlapSphere the brute force is
+// the plain one (a compact array of bounds, the exact test only where the bounds meet, kept
+// in key order); the other rows set the grid beside the world's own brute-force mode, for
+// reference.
 //
 // Scenes of 200, 1,000 and 5,000 colliders spread over a 40 x 40 field (units as small
 // spheres, buildings as boxes, a few large trigger areas, the ground as one big box):
@@ -12,8 +15,11 @@
 // Before timing, every query and 30 contact passes are run both ways and must agree exactly.
 // The summary sets each grid time beside its brute-force baseline with the ratio (target: at
 // least 5x for radii 0.4 and 5 at 1,000 colliders) and shows how the step grows with the count.
+// On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -160,13 +166,80 @@ World& worldFor(int count, int mode) {
     return *slot;
 }
 
+// The plain brute force for sphere overlaps: every proxy's bounds in one compact array (in key
+// order, so the answers come out ordered), the exact shape test only where the sphere meets
+// the bounds. The bounds are widened a little so rounding never drops a touching shape; the
+// exact test decides.
+class CompactBrute {
+  public:
+    explicit CompactBrute(const CollisionWorld& world) {
+        std::vector<ProxyId> ids;
+        for (ProxyId id = 0; ids.size() < world.size(); ++id)
+            if (world.valid(id))
+                ids.push_back(id);
+        std::sort(ids.begin(), ids.end(),
+                  [&](ProxyId a, ProxyId b) { return world.key(a) < world.key(b); });
+        for (ProxyId id : ids) {
+            const Bounds b = world.shape(id).bounds();
+            const glm::vec3 lo = b.min(), hi = b.max();
+            const float slack =
+                1e-3f + 1e-5f * (std::fabs(lo.x) + std::fabs(lo.y) + std::fabs(lo.z) +
+                                 std::fabs(hi.x) + std::fabs(hi.y) + std::fabs(hi.z));
+            boxes_.push_back({lo.x - slack, lo.y - slack, lo.z - slack, hi.x + slack, hi.y + slack,
+                              hi.z + slack});
+            shapes_.push_back(world.shape(id));
+            ids_.push_back(id);
+        }
+    }
+    void overlapSphere(const glm::vec3& c, float r, std::vector<ProxyId>& out) const {
+        out.clear();
+        const float r2 = r * r;
+        for (std::size_t i = 0; i < boxes_.size(); ++i) {
+            const Box& b = boxes_[i];
+            const float dx = std::max(std::max(b.x0 - c.x, c.x - b.x1), 0.0f);
+            const float dy = std::max(std::max(b.y0 - c.y, c.y - b.y1), 0.0f);
+            const float dz = std::max(std::max(b.z0 - c.z, c.z - b.z1), 0.0f);
+            if (dx * dx + dy * dy + dz * dz <= r2 && shapeOverlapsSphere(shapes_[i], c, r))
+                out.push_back(ids_[i]);
+        }
+    }
+
+  private:
+    struct Box {
+        float x0, y0, z0, x1, y1, z1;
+    };
+    std::vector<Box> boxes_;
+    std::vector<Shape> shapes_;
+    std::vector<ProxyId> ids_;
+};
+
+CompactBrute& compactFor(int count) {
+    static std::map<int, std::unique_ptr<CompactBrute>> all;
+    auto& slot = all[count];
+    if (!slot)
+        slot = std::make_unique<CompactBrute>(worldFor(count, 0).world);
+    return *slot;
+}
+
 // ---- benchmarks: args (mode 0 grid / 1 brute, colliders[, radius in tenths]) ----
 
 void OverlapSphere(benchmark::State& state) {
-    World& w = worldFor(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
+    const int count = static_cast<int>(state.range(1));
     const float radius = static_cast<float>(state.range(2)) / 10.0f;
     const auto centres = queryCentres();
     std::vector<ProxyId> out;
+    if (state.range(0) == 1) {
+        const CompactBrute& brute = compactFor(count);
+        for (auto _ : state) {
+            for (const glm::vec3& c : centres) {
+                brute.overlapSphere(c, radius, out);
+                benchmark::DoNotOptimize(out.data());
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(centres.size()));
+        return;
+    }
+    World& w = worldFor(count, 0);
     for (auto _ : state) {
         for (const glm::vec3& c : centres) {
             w.world.overlapSphere(c, radius, {}, out);
@@ -270,12 +343,14 @@ bool sameResults() {
     for (int count : kCounts) {
         World& grid = worldFor(count, 0);
         World& brute = worldFor(count, 1);
-        std::vector<ProxyId> a, b;
+        const CompactBrute& compact = compactFor(count);
+        std::vector<ProxyId> a, b, c2;
         for (int tenths : kRadiiTenths)
             for (const glm::vec3& c : queryCentres()) {
                 grid.world.overlapSphere(c, tenths / 10.0f, {}, a);
                 brute.world.overlapSphere(c, tenths / 10.0f, {}, b);
-                if (a != b) {
+                compact.overlapSphere(c, tenths / 10.0f, c2);
+                if (a != b || a != c2) {
                     std::printf("OverlapSphere differs: %d colliders, radius %.1f\n", count,
                                 tenths / 10.0f);
                     return false;
@@ -338,7 +413,8 @@ int main(int argc, char** argv) {
         auto it = reporter.times.find(name);
         return it == reporter.times.end() ? -1.0 : it->second;
     };
-    std::printf("\n%-28s %12s %12s %8s %s\n", "case", "grid", "brute", "ratio", "");
+    std::printf("\n%-28s %12s %12s %8s %-12s %s\n", "case", "grid", "brute", "ratio", "",
+                "runs and spread (grid; brute)");
     bool met = true;
     auto row = [&](const std::string& label, const std::string& suffix, double target) {
         const double g = timeOf(std::string(label) + "/0/" + suffix);
@@ -349,8 +425,10 @@ int main(int argc, char** argv) {
         const char* verdict = target > 0 ? (ratio >= target ? "ok" : "UNDER TARGET") : "";
         if (target > 0 && ratio < target)
             met = false;
-        std::printf("%-28s %12.2f %12.2f %7.1fx %s\n", (label + "/" + suffix).c_str(), g, b, ratio,
-                    verdict);
+        std::printf("%-28s %12.2f %12.2f %7.1fx %-12s %s; %s\n", (label + "/" + suffix).c_str(), g,
+                    b, ratio, verdict,
+                    reporter.spreadOf(std::string(label) + "/0/" + suffix).c_str(),
+                    reporter.spreadOf(std::string(label) + "/1/" + suffix).c_str());
     };
     for (int count : kCounts)
         for (int tenths : kRadiiTenths)

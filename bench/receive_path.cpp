@@ -1,18 +1,30 @@
 // The receive path (reassembly, unscrambling, inflating, parsing, root-key dispatch and the
-// message's own reading) beside plain zlib inflate + simdjson parse of the same bytes.
+// message's own reading) beside the same work done directly on the libraries: the same frame
+// unscrambled into a kept buffer, inflated by a kept decompressor of the same library
+// (libdeflate), parsed by simdjson where it lies and copied out by a one-pass walk over each
+// object's members into plain structs with the same fields. Both sides are checked to give the
+// same fields before timing.
 //
 // Frames carry a user map of about 200 B, 4 KB and 48 KB, scrambled and compressed as the
 // server sends them. The summary sets the receive path (received-message line off) beside its
-// baseline with the ratio (target: at most 1.3), and reports apart the cost with the line on,
+// baseline with the ratio (target: at most 1.15), and reports apart the cost with the line on,
 // written into a discarding sink (the password redaction included). Then, end to end over
 // loopback against the test game server: messages per second from the server to the client's
-// handler, and the round-trip time of a request/answer pair.
+// handler, and the round trip of a request/answer pair beside a raw TCP ping-pong of the same
+// frame sizes over loopback (target: at most 2x).
 //
-// On a busy machine run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving.
+// On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <libdeflate.h>
 #include <simdjson.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,11 +32,15 @@
 #include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "bench/support/plain_walk.h"
 #include "bench/support/summary_reporter.h"
 #include "engine/log.h"
 #include "net/messages/json_reader.h"
@@ -132,39 +148,83 @@ void ReceivePathWithLine(benchmark::State& state) {
     runReceivePath(state, true);
 }
 
-// Inflate + parse of the very same compressed bytes, nothing else, done as well as plain zlib
-// and simdjson allow: one z_stream reset per body, one output buffer with the parser's padding
-// kept across bodies and parsed where it lies, one parser.
-void InflateAndParse(benchmark::State& state) {
-    const std::string& json = payload(static_cast<std::size_t>(state.range(0)));
-    const testsupport::Bytes plain(json.begin(), json.end());
-    const testsupport::Bytes deflated = testsupport::deflateBytes(plain);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) {
-        state.SkipWithError("inflateInit failed");
-        return;
+// The same work done directly on the libraries: the very same frame body unscrambled into one
+// kept buffer, inflated by one kept decompressor of the client's library (libdeflate) into
+// another kept buffer with the parser's padding, parsed where it lies by one parser, and the
+// user map copied out by one pass over each object's members into plain structs.
+class PlainReceiver {
+  public:
+    PlainReceiver() : inflater_(libdeflate_alloc_decompressor()) {}
+    ~PlainReceiver() { libdeflate_free_decompressor(inflater_); }
+    PlainReceiver(const PlainReceiver&) = delete;
+    PlainReceiver& operator=(const PlainReceiver&) = delete;
+
+    std::shared_ptr<const bench_support::PlainUserMap> receive(
+        std::span<const std::uint8_t> frame) {
+        const auto body = frame.subspan(10);
+        unscrambled_.assign(body.begin(), body.end());
+        Encryption::decrypt(std::span<std::uint8_t>(unscrambled_), kSeed);
+        std::size_t length = 0;
+        if (libdeflate_zlib_decompress(inflater_, unscrambled_.data(), unscrambled_.size(),
+                                       out_.data(), out_.size() - simdjson::SIMDJSON_PADDING,
+                                       &length) != LIBDEFLATE_SUCCESS) {
+            return nullptr;
+        }
+        simdjson::dom::element root;
+        simdjson::dom::object map;
+        if (parser_.parse(reinterpret_cast<const char*>(out_.data()), length, false).get(root) !=
+                simdjson::SUCCESS ||
+            root["getUserMapResponse"].get_object().get(map) != simdjson::SUCCESS) {
+            return nullptr;
+        }
+        return bench_support::plainUserMap(map);
     }
-    std::vector<Bytef> out(json.size() + simdjson::SIMDJSON_PADDING);
-    simdjson::dom::parser parser;
+
+  private:
+    libdeflate_decompressor* inflater_;
+    std::vector<std::uint8_t> unscrambled_;
+    std::vector<std::uint8_t> out_ = std::vector<std::uint8_t>(1u << 20);
+    simdjson::dom::parser parser_;
+};
+
+void PlainReceive(benchmark::State& state) {
+    const std::string& json = payload(static_cast<std::size_t>(state.range(0)));
+    const testsupport::Bytes frame = serverFrame(json);
+    PlainReceiver receiver;
     bool ok = true;
     for (auto _ : state) {
-        inflateReset(&zs);
-        zs.next_in = const_cast<Bytef*>(deflated.data());
-        zs.avail_in = static_cast<uInt>(deflated.size());
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        ok = inflate(&zs, Z_FINISH) == Z_STREAM_END && ok;
-        simdjson::dom::element root;
-        const auto error =
-            parser.parse(reinterpret_cast<const char*>(out.data()), zs.total_out, false).get(root);
-        benchmark::DoNotOptimize(error);
-        benchmark::DoNotOptimize(root);
+        const auto map = receiver.receive(frame);
+        ok = ok && map != nullptr;
+        benchmark::DoNotOptimize(map.get());
     }
-    inflateEnd(&zs);
     if (!ok) {
-        state.SkipWithError("inflate failed");
+        state.SkipWithError("the plain receiver failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+}
+
+// Both sides once on every payload: the message delivered must hold what the plain walk copied.
+bool sameResults() {
+    namespace um = protocol::messages::generic::getusermap;
+    for (const std::size_t size : kSizes) {
+        const testsupport::Bytes frame = serverFrame(payload(size));
+        Encryption::setSeed(kSeed);
+        auto protocol = BaseProtocol::Create();
+        KMessagePtr delivered;
+        const engine::Connection keeping = protocol->SubscribeProtocolMessageReceived(
+            [&delivered](const KMessagePtr& m) { delivered = m; });
+        protocol->ProcessMessage(frame);
+        protocol->CloseConnection();
+        const auto* message = dynamic_cast<const um::KGetUserMapResponse*>(delivered.get());
+        PlainReceiver receiver;
+        const auto plain = receiver.receive(frame);
+        if (message == nullptr || plain == nullptr || !bench_support::same(*message, *plain)) {
+            std::printf("receive path and plain receiver differ at %zu bytes\n", size);
+            return false;
+        }
+    }
+    std::printf("receive path and plain receiver agree at every size\n");
+    return true;
 }
 
 // Apart, for the profile: the message's own reading from a document parsed once (the document
@@ -203,7 +263,92 @@ struct Counter {
     }
 };
 
-void endToEnd() {
+// Reads or writes exactly n bytes; false when the socket fails or closes first.
+bool readAll(int fd, std::uint8_t* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t got = ::recv(fd, data, n, 0);
+        if (got <= 0) {
+            return false;
+        }
+        data += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+bool writeAll(int fd, const std::uint8_t* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::send(fd, data, n, MSG_NOSIGNAL);
+        if (put <= 0) {
+            return false;
+        }
+        data += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// A raw TCP ping-pong over loopback: `request` bytes out, `answer` bytes back, `trips` times.
+// The round trips in microseconds, sorted; empty when a socket failed.
+std::vector<double> rawPingPong(std::size_t request, std::size_t answer, int trips) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener >= 0) {
+            ::close(listener);
+        }
+        return {};
+    }
+    std::thread server([listener, request, answer, trips] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) {
+            return;
+        }
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::vector<std::uint8_t> in(request), out(answer, 0x5A);
+        for (int i = 0; i < trips; ++i) {
+            if (!readAll(fd, in.data(), in.size()) || !writeAll(fd, out.data(), out.size())) {
+                break;
+            }
+        }
+        ::close(fd);
+    });
+    std::vector<double> times;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::vector<std::uint8_t> out(request, 0xA5), in(answer);
+        for (int i = 0; i < trips; ++i) {
+            const auto sent = std::chrono::steady_clock::now();
+            if (!writeAll(fd, out.data(), out.size()) || !readAll(fd, in.data(), in.size())) {
+                times.clear();
+                break;
+            }
+            times.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent)
+                    .count());
+        }
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    server.join();
+    ::close(listener);
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+double medianOf(const std::vector<double>& sorted) {
+    return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+}
+
+void endToEnd(int rounds) {
     testsupport::TestGameServer server;
     server.setFrameLog([](std::string_view) {});
     server.onRequest("getKorvelinDatabaseRequest",
@@ -221,47 +366,88 @@ void endToEnd() {
     // Throughput: notifications pushed as fast as the server writes them.
     constexpr std::size_t kMessages = 5000;
     const std::string& json = payload(200);
-    const std::size_t base = 1;
-    const auto start = std::chrono::steady_clock::now();
-    std::thread pusher([&] {
-        for (std::size_t i = 0; i < kMessages; ++i) {
-            server.sendJson(json);
-        }
-    });
-    const bool all = counter.waitFor(base + kMessages, std::chrono::seconds(30));
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    pusher.join();
-    std::printf(
-        "\nend to end over loopback (%zu-byte user maps): %s%.0f messages/s to the handler\n",
-        json.size(), all ? "" : "INCOMPLETE ", static_cast<double>(kMessages) / seconds);
-
-    // Round trip: one request, wait for its answer, again.
-    constexpr int kTrips = 500;
-    std::vector<double> trips;
-    std::size_t expected = base + kMessages;
-    for (int i = 0; i < kTrips; ++i) {
-        const auto sent = std::chrono::steady_clock::now();
-        client.SendMessageToServer(KGetKorvelinDatabaseRequest());
-        ++expected;
-        if (!counter.waitFor(expected, std::chrono::seconds(3))) {
-            std::printf("round trip: answer %d missing\n", i);
+    std::size_t expected = 1;
+    std::vector<double> rates;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        std::thread pusher([&] {
+            for (std::size_t i = 0; i < kMessages; ++i) {
+                server.sendJson(json);
+            }
+        });
+        expected += kMessages;
+        const bool all = counter.waitFor(expected, std::chrono::seconds(30));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pusher.join();
+        if (!all) {
+            std::printf("end to end: messages missing\n");
             return;
         }
-        trips.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent)
-                .count());
+        rates.push_back(static_cast<double>(kMessages) / seconds);
     }
-    std::sort(trips.begin(), trips.end());
-    std::printf("round trip of a request/answer pair: median %.1f us, p90 %.1f us (%d pairs)\n",
-                trips[trips.size() / 2], trips[trips.size() * 9 / 10], kTrips);
+    std::sort(rates.begin(), rates.end());
+    std::printf(
+        "\nend to end over loopback (%zu-byte user maps): median %.0f messages/s to the handler "
+        "(%d runs of %zu, from %.0f to %.0f)\n",
+        json.size(), medianOf(rates), rounds, kMessages, rates.front(), rates.back());
+
+    // Round trip: one request, wait for its answer, again; then a raw TCP ping-pong of the same
+    // frame sizes over loopback, in alternating runs.
+    constexpr int kTrips = 500;
+    std::vector<double> clientMedians, rawMedians;
+    std::size_t requestBytes = 0, answerBytes = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> trips;
+        for (int i = 0; i < kTrips; ++i) {
+            const auto sent = std::chrono::steady_clock::now();
+            client.SendMessageToServer(KGetKorvelinDatabaseRequest());
+            ++expected;
+            if (!counter.waitFor(expected, std::chrono::seconds(3))) {
+                std::printf("round trip: answer %d missing\n", i);
+                return;
+            }
+            trips.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent)
+                    .count());
+        }
+        std::sort(trips.begin(), trips.end());
+        clientMedians.push_back(medianOf(trips));
+        if (requestBytes == 0) {
+            const auto requests = server.requests("getKorvelinDatabaseRequest");
+            const auto sent = server.sent();
+            if (requests.empty() || sent.empty()) {
+                std::printf("round trip: frame sizes unknown\n");
+                return;
+            }
+            requestBytes = requests.back().raw.size();
+            answerBytes = sent.back().length;
+        }
+        const std::vector<double> raw = rawPingPong(requestBytes, answerBytes, kTrips);
+        if (raw.empty()) {
+            std::printf("raw ping-pong failed\n");
+            return;
+        }
+        rawMedians.push_back(medianOf(raw));
+    }
     client.CloseConnection();
+    std::sort(clientMedians.begin(), clientMedians.end());
+    std::sort(rawMedians.begin(), rawMedians.end());
+    const double ratio = medianOf(clientMedians) / medianOf(rawMedians);
+    std::printf(
+        "round trip of a request/answer pair (%zu B out, %zu B back): client %.1f us, raw TCP "
+        "ping-pong %.1f us, ratio %.2f (target <= 2) %s\n"
+        "  medians of %d runs of %d pairs each; client from %.1f to %.1f us, raw from %.1f to "
+        "%.1f us\n",
+        requestBytes, answerBytes, medianOf(clientMedians), medianOf(rawMedians), ratio,
+        ratio <= 2.0 ? "ok" : "OVER", rounds, kTrips, clientMedians.front(), clientMedians.back(),
+        rawMedians.front(), rawMedians.back());
 }
 
 }  // namespace
 
 BENCHMARK(ReceivePath)->Arg(200)->Arg(4096)->Arg(48 * 1024);
-BENCHMARK(InflateAndParse)->Arg(200)->Arg(4096)->Arg(48 * 1024);
+BENCHMARK(PlainReceive)->Arg(200)->Arg(4096)->Arg(48 * 1024);
 BENCHMARK(ReceivePathWithLine)->Arg(200)->Arg(4096)->Arg(48 * 1024);
 BENCHMARK(ReadFields)->Arg(200)->Arg(4096)->Arg(48 * 1024);
 
@@ -271,30 +457,38 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    if (!sameResults()) {
+        std::printf("receive path and baseline disagree: no timings taken\n");
+        return 1;
+    }
     bench_support::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-8s %14s %14s %7s %s %16s %7s\n", "payload", "receive path", "inflate+parse",
-                "ratio", "(target <= 1.3)", "with line", "ratio");
+    std::printf("\n%-8s %13s %13s %7s %-6s %13s %7s  %s\n", "payload", "receive path", "plain",
+                "ratio", "<=1.15", "with line", "ratio", "runs and spread (path; plain)");
     bool allMet = true;
+    int repetitions = 1;
     for (const std::size_t size : kSizes) {
         std::string arg = "/";
         arg += std::to_string(size);
         const auto path = reporter.times.find("ReceivePath" + arg);
-        const auto baseline = reporter.times.find("InflateAndParse" + arg);
+        const auto baseline = reporter.times.find("PlainReceive" + arg);
         const auto line = reporter.times.find("ReceivePathWithLine" + arg);
         if (path == reporter.times.end() || baseline == reporter.times.end()) {
             continue;
         }
+        const auto runs = reporter.runCounts.find(path->first);
+        repetitions = std::max(repetitions, runs == reporter.runCounts.end() ? 1 : runs->second);
         const double ratio = path->second / baseline->second;
-        allMet = allMet && ratio <= 1.3;
+        allMet = allMet && ratio <= 1.15;
         const double lined = line == reporter.times.end() ? 0.0 : line->second;
-        std::printf("%-8zu %14.1f %14.1f %7.3f %-15s %16.1f %7.3f\n", payload(size).size(),
-                    path->second, baseline->second, ratio, ratio <= 1.3 ? "ok" : "OVER", lined,
-                    lined / baseline->second);
+        std::printf("%-8zu %13.1f %13.1f %7.3f %-6s %13.1f %7.3f  %s; %s\n", payload(size).size(),
+                    path->second, baseline->second, ratio, ratio <= 1.15 ? "ok" : "OVER", lined,
+                    lined / baseline->second, reporter.spreadOf(path->first).c_str(),
+                    reporter.spreadOf(baseline->first).c_str());
     }
     std::printf("(CPU time per frame in the runs' time unit; %s)\n",
                 allMet ? "all within target" : "some over target");
-    endToEnd();
+    endToEnd(std::max(3, repetitions));
     benchmark::Shutdown();
     return 0;
 }

@@ -1,12 +1,15 @@
-// Decoding the two largest town answers: our message readers beside a plain simdjson DOM walk
-// that copies the same fields into owned values (strings copied), in the same run.
+// Decoding the two largest town answers: our message readers beside a plain simdjson DOM walk,
+// one pass over each object's members copying the same fields into owned values (strings
+// copied), in the same run; both are checked to give the same fields before timing.
 //
 //   UserMapReaders / UserMapPlainDom:   a user map of 150 buildings, about 40 KB
 //   RankingReaders / RankingPlainDom:   a ranking of 50 users
 //
 // Both sides parse the text with a reused parser and build everything the message holds.
-// After the runs a summary gives each reader time beside its baseline and the ratio
-// (target: at most 1.5).
+// After the runs a summary gives each reader's CPU time beside its baseline and the ratio
+// (target: at most 1.5), with the number of runs and their spread.
+// On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
 #include <benchmark/benchmark.h>
 
 #include <simdjson.h>
@@ -19,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/support/plain_walk.h"
 #include "bench/support/summary_reporter.h"
 #include "net/messages/json_reader.h"
 #include "net/messages/town/ranked_users_response.h"
@@ -153,183 +157,53 @@ void RankingReaders(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// ---- the plain DOM walk: the same fields, owned, without the lenient rules ----
-
-std::int64_t intAt(simdjson::dom::object object, std::string_view key) {
-    std::int64_t value = 0;
-    if (object.at_key(key).get(value) != simdjson::SUCCESS) {
-        double d = 0;
-        if (object.at_key(key).get(d) == simdjson::SUCCESS) {
-            value = static_cast<std::int64_t>(d);
-        }
-    }
-    return value;
-}
-double doubleAt(simdjson::dom::object object, std::string_view key) {
-    double value = 0;
-    if (object.at_key(key).get(value) != simdjson::SUCCESS) {
-        return 0;
-    }
-    return value;
-}
-std::optional<std::string> stringAt(simdjson::dom::object object, std::string_view key) {
-    std::string_view value;
-    if (object.at_key(key).get(value) != simdjson::SUCCESS) {
-        return std::nullopt;
-    }
-    return std::string(value);
-}
-
-struct PlainProduction {
-    std::int32_t resourceType;
-    std::uint64_t value;
-    bool harvestable, storageIsFull;
-};
-struct PlainTimer {
-    std::int32_t id = 0, type = 0;
-    std::optional<std::string> uniqueId;
-    double timeLeft = 0, timeTotal = 0;
-};
-struct PlainRange {
-    float from, to;
-};
-struct PlainBuilding {
-    std::int32_t id;
-    std::optional<std::string> uniqueId, name;
-    std::int32_t lvl, tilePosX, tilePosZ, tileSize, model;
-    bool upgradeAvailable;
-    std::shared_ptr<const PlainProduction> production;
-    std::shared_ptr<const PlainTimer> upgrade, attackerUpgrade, armyTraining;
-    std::shared_ptr<const PlainRange> attackRange;
-};
-struct PlainAmount {
-    std::int32_t current, max;
-};
-struct PlainUserMap {
-    std::int32_t result;
-    std::string errorMessage;
-    std::int32_t version, startXP, currentLvl, currentXP, maxXP, gem, victoryCup, attackCost;
-    std::shared_ptr<const PlainAmount> amounts[4];
-    std::vector<PlainBuilding> buildings;
-};
-
-std::shared_ptr<const PlainTimer> plainTimer(simdjson::dom::object building, std::string_view key) {
-    simdjson::dom::object object;
-    if (building.at_key(key).get(object) != simdjson::SUCCESS) {
-        return nullptr;
-    }
-    auto timer = std::make_shared<PlainTimer>();
-    timer->id = static_cast<std::int32_t>(intAt(object, "id"));
-    timer->uniqueId = stringAt(object, "uniqueId");
-    timer->type = static_cast<std::int32_t>(intAt(object, "type"));
-    timer->timeLeft = doubleAt(object, "timeLeft");
-    timer->timeTotal = doubleAt(object, "timeTotal");
-    return timer;
-}
+// ---- the plain DOM walk: one pass over each object's members, the same fields, owned ----
 
 void UserMapPlainDom(benchmark::State& state) {
     const std::string& text = userMapText();
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element root = parser.parse(text);
-        simdjson::dom::object m = root["getUserMapResponse"].get_object();
-        auto map = std::make_shared<PlainUserMap>();
-        map->result = static_cast<std::int32_t>(intAt(m, "result"));
-        map->errorMessage = stringAt(m, "errorMessage").value_or(std::string());
-        map->version = static_cast<std::int32_t>(intAt(m, "version"));
-        map->startXP = static_cast<std::int32_t>(intAt(m, "startXP"));
-        map->currentLvl = static_cast<std::int32_t>(intAt(m, "currentLvl"));
-        map->currentXP = static_cast<std::int32_t>(intAt(m, "currentXP"));
-        map->maxXP = static_cast<std::int32_t>(intAt(m, "maxXP"));
-        map->gem = static_cast<std::int32_t>(intAt(m, "gem"));
-        map->victoryCup = static_cast<std::int32_t>(intAt(m, "victoryCup"));
-        map->attackCost = static_cast<std::int32_t>(intAt(m, "attackCost"));
-        simdjson::dom::array resources;
-        if (m["resources"].get(resources) == simdjson::SUCCESS) {
-            for (simdjson::dom::object entry : resources) {
-                const auto type = intAt(entry, "resourceType");
-                if (type >= 1 && type <= 4) {
-                    map->amounts[type - 1] = std::make_shared<const PlainAmount>(
-                        PlainAmount{static_cast<std::int32_t>(intAt(entry, "currentValue")),
-                                    static_cast<std::int32_t>(intAt(entry, "maxValue"))});
-                }
-            }
-        }
-        simdjson::dom::array buildings;
-        if (m["buildings"].get(buildings) == simdjson::SUCCESS) {
-            for (simdjson::dom::object b : buildings) {
-                PlainBuilding building;
-                building.id = static_cast<std::int32_t>(intAt(b, "id"));
-                building.uniqueId = stringAt(b, "uniqueID");
-                building.name = stringAt(b, "name");
-                building.lvl = static_cast<std::int32_t>(intAt(b, "lvl"));
-                building.tilePosX = static_cast<std::int32_t>(intAt(b, "tilePosX"));
-                building.tilePosZ = static_cast<std::int32_t>(intAt(b, "tilePosZ"));
-                building.tileSize = static_cast<std::int32_t>(intAt(b, "tileSize"));
-                building.model = static_cast<std::int32_t>(intAt(b, "model"));
-                building.upgradeAvailable = intAt(b, "upgradeAvailable") != 0;
-                simdjson::dom::object production;
-                if (b["production"].get(production) == simdjson::SUCCESS) {
-                    building.production = std::make_shared<const PlainProduction>(PlainProduction{
-                        static_cast<std::int32_t>(intAt(production, "resourceType")),
-                        static_cast<std::uint64_t>(intAt(production, "value")),
-                        intAt(production, "harvestable") != 0,
-                        intAt(production, "storageIsFull") != 0});
-                }
-                building.upgrade = plainTimer(b, "upgrade");
-                building.attackerUpgrade = plainTimer(b, "attackerUpgrade");
-                building.armyTraining = plainTimer(b, "armyTraining");
-                simdjson::dom::object range;
-                if (b["attackRange"].get(range) == simdjson::SUCCESS) {
-                    building.attackRange = std::make_shared<const PlainRange>(
-                        PlainRange{static_cast<float>(intAt(range, "from")),
-                                   static_cast<float>(doubleAt(range, "to"))});
-                }
-                map->buildings.push_back(std::move(building));
-            }
-        }
+        auto map = bench_support::plainUserMap(root["getUserMapResponse"].get_object());
         benchmark::DoNotOptimize(map.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-
-struct PlainUser {
-    std::int64_t userId;
-    std::int32_t rank;
-    std::optional<std::string> nickName;
-    std::int32_t level, cupCount;
-    std::optional<std::string> countryId;
-};
-struct PlainRanking {
-    std::int32_t result;
-    std::string errorMessage;
-    std::int32_t from, to;
-    std::vector<PlainUser> users;
-};
 
 void RankingPlainDom(benchmark::State& state) {
     const std::string& text = rankingText();
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element root = parser.parse(text);
-        simdjson::dom::object m = root["getRankedUsersResponse"].get_object();
-        auto ranking = std::make_shared<PlainRanking>();
-        ranking->result = static_cast<std::int32_t>(intAt(m, "result"));
-        ranking->errorMessage = stringAt(m, "errorMessage").value_or(std::string());
-        ranking->from = static_cast<std::int32_t>(intAt(m, "from"));
-        ranking->to = static_cast<std::int32_t>(intAt(m, "to"));
-        simdjson::dom::array users;
-        if (m["users"].get(users) == simdjson::SUCCESS) {
-            for (simdjson::dom::object u : users) {
-                ranking->users.push_back(PlainUser{
-                    intAt(u, "userID"), static_cast<std::int32_t>(intAt(u, "rank")),
-                    stringAt(u, "nickName"), static_cast<std::int32_t>(intAt(u, "level")),
-                    static_cast<std::int32_t>(intAt(u, "cupCount")), stringAt(u, "countryId")});
-            }
-        }
+        auto ranking = bench_support::plainRanking(root["getRankedUsersResponse"].get_object());
         benchmark::DoNotOptimize(ranking.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Both sides once on each message; false (with a line) when they differ.
+bool sameResults() {
+    JsonDocument document;
+    simdjson::dom::parser parser;
+    document.parse(userMapText());
+    const g::getusermap::KGetUserMapResponse map(document.root().child("getUserMapResponse"));
+    simdjson::dom::element root = parser.parse(userMapText());
+    if (!bench_support::same(
+            map, *bench_support::plainUserMap(root["getUserMapResponse"].get_object()))) {
+        std::printf("user map: the readers and the plain walk differ\n");
+        return false;
+    }
+    document.parse(rankingText());
+    const g::getusermap::KGetRankedUsersResponse ranking(
+        document.root().child("getRankedUsersResponse"));
+    root = parser.parse(rankingText());
+    if (!bench_support::same(
+            ranking, *bench_support::plainRanking(root["getRankedUsersResponse"].get_object()))) {
+        std::printf("ranking: the readers and the plain walk differ\n");
+        return false;
+    }
+    std::printf("readers and plain walk agree on both messages\n");
+    return true;
 }
 
 }  // namespace
@@ -344,10 +218,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    bench_support::SummaryReporter reporter(bench_support::SummaryReporter::Clock::Real);
+    if (!sameResults()) {
+        return 1;
+    }
+    bench_support::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-9s %8s %14s %14s %7s %s\n", "message", "bytes", "readers", "plain DOM",
-                "ratio", "(target <= 1.5)");
+    std::printf("\n%-9s %8s %14s %14s %7s %s\n", "message", "bytes", "readers", "one-pass walk",
+                "ratio", "(target <= 1.5)  runs and spread");
     const struct {
         const char* name;
         std::size_t bytes;
@@ -367,10 +244,12 @@ int main(int argc, char** argv) {
         }
         const double ratio = readers->second / baseline->second;
         allMet = allMet && ratio <= 1.5;
-        std::printf("%-9s %8zu %14.1f %14.1f %7.3f %s\n", pair.name, pair.bytes, readers->second,
-                    baseline->second, ratio, ratio <= 1.5 ? "ok" : "OVER");
+        std::printf("%-9s %8zu %14.1f %14.1f %7.3f %-4s  readers %s, walk %s\n", pair.name,
+                    pair.bytes, readers->second, baseline->second, ratio,
+                    ratio <= 1.5 ? "ok" : "OVER", reporter.spreadOf(pair.readers).c_str(),
+                    reporter.spreadOf(pair.baseline).c_str());
     }
-    std::printf("(times per message in the runs' time unit; %s)\n",
+    std::printf("(CPU time per message in the runs' time unit; %s)\n",
                 allMet ? "all within target" : "some over target or not run");
     benchmark::Shutdown();
     return 0;

@@ -430,11 +430,10 @@ void Engine::runRoutinesAt() {
     const double realtime = kFramePoint ? realtimeSinceStartup() : 0.0;
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         detail::RoutineState* s = list[i].get();
-        if (i + 8 < n)
-            __builtin_prefetch(list[i + 8].get());
         if (s->kind == wait::Kind::Frame) {  // the common case first, resumed in place
-            if (kFramePoint && s->requestFrame < frame && s->running == 0 && !s->done() &&
-                s->handle) {
+            // A frame wait is armed only on a routine that is not done (a stop clears the
+            // kind), and a routine's frame goes only once it is done: no more to test here.
+            if (kFramePoint && s->requestFrame < frame && s->running == 0) {
                 s->kind = wait::Kind::None;
                 s->running = 1;
                 s->handle.resume();

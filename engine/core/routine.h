@@ -87,8 +87,14 @@ inline Request seconds(double t) {
 inline Request realtime(double t) {
     return {Kind::Realtime, t, {}};
 }
-inline Request frame() {
-    return {Kind::Frame, 0.0, {}};
+// What wait::frame() gives: a frame wait carries nothing, so making and awaiting one costs
+// next to nothing. It turns into a Request wherever one is taken (wait::any, wait::timeout, a
+// Request variable).
+struct FrameWait {
+    operator Request() const { return {Kind::Frame, 0.0, {}}; }
+};
+inline FrameWait frame() {
+    return {};
 }
 inline Request fixedStep() {
     return {Kind::FixedStep, 0.0, {}};
@@ -158,6 +164,13 @@ class Routine {
         // Every wait but a plain frame wait.
         void armOther() noexcept;
     };
+    // wait::frame(): armed in place, without leaving the routine.
+    struct FrameAwaiter {
+        detail::RoutineState* state;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) noexcept;  // inline, below
+        void await_resume() const noexcept {}
+    };
     struct ChildAwaiter {
         detail::RoutineState* state;
         std::shared_ptr<detail::RoutineState> child;
@@ -199,6 +212,7 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
+        FrameAwaiter await_transform(wait::FrameWait) noexcept { return {state}; }
         WaitAwaiter await_transform(wait::Request&& request) noexcept { return {state, request}; }
         WaitAwaiter await_transform(wait::Request& request) noexcept { return {state, request}; }
         ChildAwaiter await_transform(Routine&& nested);
@@ -326,7 +340,16 @@ struct RoutineState {
 };
 }  // namespace detail
 
-// A frame wait, by far the most common one, is armed here without leaving the routine.
+// A frame wait, by far the most common one, is armed here without leaving the routine. A
+// routine that is done (stopped while it ran) arms nothing.
+inline void Routine::FrameAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+    if (!state->done()) {
+        state->kind = wait::Kind::Frame;
+        state->requestFrame = *state->frameCount;
+    }
+}
+
+// A Request holding a frame wait is armed the same way.
 inline void Routine::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
     if (request.kind == wait::Kind::Frame && !state->done()) {
         state->kind = wait::Kind::Frame;

@@ -249,21 +249,20 @@ bool JsonValue::findElsewhere(std::string_view key, simdjson::dom::element& valu
         }
         const auto first = object.begin();
         const auto last = object.end();
-        lookup_.emplace(KeyLookup{first, last, first, first, 0});
+        lookup_.emplace(KeyLookup{first, last, first, 0, false});
     }
     KeyLookup& at = *lookup_;
     // Read in the server's order: the key follows the one found last.
     if (at.hint != at.end && keyIs(at.hint, key)) {
-        if (at.classified == at.hint) {
-            at.keyClasses |= keyClass(key.data(), key.size());
-            ++at.classified;
-        }
         value = at.hint.value();
         ++at.hint;
         return true;
     }
-    for (; at.classified != at.end; ++at.classified) {
-        at.keyClasses |= keyClass(at.classified.key_c_str(), at.classified.key_length());
+    if (!at.classified) {
+        for (auto it = at.begin; it != at.end; ++it) {
+            at.keyClasses |= keyClass(it.key_c_str(), it.key_length());
+        }
+        at.classified = true;
     }
     if ((at.keyClasses & keyClass(key.data(), key.size())) == 0) {
         return false;

@@ -154,23 +154,17 @@ class JsonValue {
   private:
     // The value under key (possibly the JSON null); false when this is no object or lacks it.
     // The key that follows the one found last is checked here, inline, where the key's length
-    // is known to the compiler; everything else is findElsewhere's.
+    // is known to the compiler: one step of the object's tape per key read in order. Everything
+    // else is findElsewhere's.
     bool find(std::string_view key, simdjson::dom::element& value) const {
         if (lookup_) {
             KeyLookup& at = *lookup_;
             if (at.hint != at.end && keyIs(at.hint, key)) {
                 value = at.hint.value();
-                // Each iterator steps on its own: copying one whole right after a step would
-                // wait for the step's store.
-                if (at.classified == at.hint) {
-                    at.keyClasses |= keyClass(key.data(), key.size());
-                    ++at.classified;
-                }
                 ++at.hint;
                 return true;
             }
-            if (at.classified == at.end &&
-                (at.keyClasses & keyClass(key.data(), key.size())) == 0) {
+            if (at.classified && (at.keyClasses & keyClass(key.data(), key.size())) == 0) {
                 return false;
             }
         }
@@ -244,12 +238,11 @@ class JsonValue {
         simdjson::dom::object::iterator begin;
         simdjson::dom::object::iterator end;
         simdjson::dom::object::iterator hint;
-        // The keys from begin up to here have their class in keyClasses: keys found in order
-        // add theirs on the way, the first key not found where expected adds the rest.
-        simdjson::dom::object::iterator classified;
-        // One bit per (length, first and last letter) class of the object's keys: most absent
-        // keys are known to be absent without a scan.
+        // One bit per (length, first and last letter) class of the object's keys, worked out
+        // at the first key not found where expected: most absent keys are then known to be
+        // absent without a scan.
         std::uint64_t keyClasses = 0;
+        bool classified = false;
     };
 
     simdjson::dom::element element_;

@@ -34,6 +34,7 @@
 #include "net/requests/request_registry.h"
 #include "net/transport/iasync_client.h"
 #include "net/transport/transport_settings.h"
+#include "net/wire/frame_body_decoder.h"
 #include "net/wire/memory_stream.h"
 #include "net/wire/protocol_message_header.h"
 #include "net/wire/protocol_types.h"
@@ -155,8 +156,8 @@ class BaseProtocol : public IProtocol, public std::enable_shared_from_this<BaseP
     // Receive thread only.
     BufferedProtocolMessage bufferedData;
     JsonDocument document_;
-    Bytes body_;
-    Bytes inflated_;
+    // Bodies are parsed where they were inflated, so the parser's padding follows them.
+    FrameBodyDecoder bodies_{JsonDocument::kPadding};
 
     std::atomic<std::uint16_t> remoteSequence_{0};
     std::atomic<bool> closed_{false};

@@ -11,16 +11,12 @@
 #include "net/protocol/received_message_log.h"
 #include "net/protocol/session_responses.h"
 #include "net/protocol/session_state.h"
-#include "net/wire/compression.h"
 #include "net/wire/encryption.h"
 #include "net/wire/utf8.h"
 
 namespace KorvelinGameComm {
 
 namespace {
-
-// The inflate buffer is kept from frame to frame up to this size.
-constexpr std::size_t kKeptInflatedSize = 1024u * 1024u;
 
 std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
@@ -142,28 +138,8 @@ void BaseProtocol::ParseMessage(std::span<const std::uint8_t> frame) {
     remoteSequence_.store(header.ackedSequence);
 
     const std::size_t n = static_cast<std::size_t>(size) - 8;
-    std::span<const std::uint8_t> body = frame.subspan(10, n);
-    if (n > 0) {
-        if (header.IsEncrypted()) {
-            body_.assign(body.begin(), body.end());
-            Encryption::decrypt(std::span<std::uint8_t>(body_), Encryption::seed());
-            body = body_;
-        }
-        if (header.IsCompressed()) {
-            // One buffer for every body of the connection; it keeps the parser's padding
-            // past the body so the JSON is read where it was inflated.
-            const std::size_t length = Compression::InflateInto(body, inflated_);
-            if (inflated_.size() < length + JsonDocument::kPadding) {
-                inflated_.resize(length + JsonDocument::kPadding);
-            }
-            body = std::span<const std::uint8_t>(inflated_.data(), length);
-        }
-    }
-    ParsePackageType(header.messageType, body);
-    if (inflated_.size() > kKeptInflatedSize) {
-        // A rare large answer (the game database) does not hold its memory for good.
-        Bytes().swap(inflated_);
-    }
+    ParsePackageType(header.messageType, bodies_.Decode(header, frame.subspan(10, n)));
+    bodies_.Trim();
 }
 
 void BaseProtocol::ParsePackageType(std::uint16_t type, std::span<const std::uint8_t> body) {
@@ -199,8 +175,7 @@ void BaseProtocol::ParsePackageType(std::uint16_t type, std::span<const std::uin
 
 void BaseProtocol::ParseGenericMessage(std::span<const std::uint8_t> body) {
     const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
-    const bool padded = !inflated_.empty() && body.data() == inflated_.data() &&
-                        inflated_.size() - body.size() >= JsonDocument::kPadding;
+    const bool padded = bodies_.IsPadded(body);
     std::string error;
     if (!(padded ? document_.parsePadded(text, &error) : document_.parse(text, &error))) {
         LogUnreadableMessage(body.size());

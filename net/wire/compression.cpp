@@ -1,5 +1,6 @@
 #include "net/wire/compression.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,26 +13,24 @@ namespace KorvelinGameComm {
 namespace {
 
 // zlib keeps a few hundred KiB of state per stream; setting it up for every frame costs more
-// than coding a small frame. Each thread keeps one deflater and one inflater and resets them.
-class Inflater {
+// than coding a small frame. Each thread keeps one deflater and resets it. The server expects
+// zlib's streams, so zlib stays the compressor; any complete zlib stream inflates the same.
+// libdeflate inflates a whole body at once, two to three times faster than zlib's streaming
+// inflate; its decompressor is a small allocation kept per thread.
+class Decompressor {
   public:
-    Inflater() {
-        if (inflateInit(&stream_) != Z_OK) {
-            throw WireError("inflate: cannot initialise zlib");
+    Decompressor() : decompressor_(libdeflate_alloc_decompressor()) {
+        if (decompressor_ == nullptr) {
+            throw WireError("inflate: cannot allocate a decompressor");
         }
     }
-    ~Inflater() { inflateEnd(&stream_); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    z_stream* reset() {
-        if (inflateReset(&stream_) != Z_OK) {
-            throw WireError("inflate: cannot reset zlib");
-        }
-        return &stream_;
-    }
+    ~Decompressor() { libdeflate_free_decompressor(decompressor_); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+    libdeflate_decompressor* get() const { return decompressor_; }
 
   private:
-    z_stream stream_{};
+    libdeflate_decompressor* decompressor_;
 };
 
 class Deflater {
@@ -89,58 +88,37 @@ std::size_t Compression::InflateInto(std::span<const std::uint8_t> deflated, Byt
     if (deflated.size() > 0x7FFFFFFFu) {
         throw WireError("inflate: input too large");
     }
-    thread_local Inflater inflater;
-    z_stream* zs = inflater.reset();
-    zs->next_in = const_cast<Bytef*>(deflated.data());
-    zs->avail_in = static_cast<uInt>(deflated.size());
-
-    // The output grows by whole pieces, doubling; the first guess (game JSON deflates to a
-    // sixth or less) usually holds the whole body, so zlib fills it in one call on its fast path.
+    thread_local Decompressor decompressor;
+    // The whole body is inflated in one call into the room given; when it needs more, the
+    // room doubles (by whole pieces, up to the cap) and the body is inflated again. A buffer
+    // kept from frame to frame soon has the room, so the body is inflated once.
     auto roundUp = [](std::size_t n) {
         return (n + kInflatePiece - 1) / kInflatePiece * kInflatePiece;
     };
+    // Game JSON deflates to a sixth or less: a first guess of four times the deflated size (at
+    // least one piece) needs one doubling at most. A kept buffer is already large enough.
     const std::size_t guess =
-        std::min(maxSize, roundUp(std::max(kInflatePiece, deflated.size() * 8)));
+        std::min(maxSize, roundUp(std::max(kInflatePiece, deflated.size() * 4)));
     if (out.size() < guess) {
         out.resize(guess);
     }
-    std::size_t produced = 0;
     for (;;) {
-        if (produced == maxSize) {
-            // Full to the cap: only a stream that ends right here is acceptable.
-            std::uint8_t probe = 0;
-            zs->next_out = &probe;
-            zs->avail_out = 1;
-            const int rc = inflate(zs, Z_FINISH);
-            if (rc == Z_STREAM_END && zs->avail_out == 1) {
-                break;
-            }
+        // A buffer kept from a call with a higher cap may be larger than this call's cap.
+        const std::size_t room = std::min(out.size(), maxSize);
+        std::size_t produced = 0;
+        const libdeflate_result rc = libdeflate_zlib_decompress(
+            decompressor.get(), deflated.data(), deflated.size(), out.data(), room, &produced);
+        if (rc == LIBDEFLATE_SUCCESS) {
+            return produced;
+        }
+        if (rc != LIBDEFLATE_INSUFFICIENT_SPACE) {
+            throw WireError("inflate: corrupt or truncated zlib stream");
+        }
+        if (room >= maxSize) {
             throw WireError("inflate: body inflates beyond " + std::to_string(maxSize) + " bytes");
         }
-        if (produced == out.size()) {
-            out.resize(std::min(maxSize, roundUp(out.size() * 2)));
-        }
-        // A buffer kept from a call with a higher cap may be larger than this call's cap.
-        const std::size_t room = std::min(out.size(), maxSize) - produced;
-        zs->next_out = out.data() + produced;
-        zs->avail_out = static_cast<uInt>(std::min<std::size_t>(room, 0x7FFFFFFFu));
-        const std::size_t offered = zs->avail_out;
-        // Z_FINISH: a body that ends within the room is inflated without copying it into
-        // zlib's window; one that needs more room goes on as with Z_NO_FLUSH.
-        const int rc = inflate(zs, Z_FINISH);
-        produced += offered - zs->avail_out;
-        if (rc == Z_STREAM_END) {
-            break;
-        }
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            throw WireError(std::string("inflate: ") + (zs->msg ? zs->msg : "corrupt zlib stream"));
-        }
-        if (zs->avail_out != 0) {
-            // Room left and no end of stream: the input ran out first.
-            throw WireError("inflate: truncated zlib stream");
-        }
+        out.resize(std::min(maxSize, roundUp(room * 2)));
     }
-    return produced;
 }
 
 Bytes Compression::Inflate(std::span<const std::uint8_t> deflated, std::size_t maxSize) {

@@ -1,7 +1,8 @@
 #pragma once
-// zlib payload compression: one RFC 1950 stream at level 6 out, complete streams in. Inflating
-// stops with an error beyond kMaxInflatedSize bytes so a hostile or broken body cannot exhaust
-// memory; real answers (the game database, a full base) stay far below it.
+// Payload compression: one RFC 1950 stream at level 6 out (zlib, as the server expects), complete
+// streams in (libdeflate, which inflates a whole body two to three times faster). Inflating stops
+// with an error beyond kMaxInflatedSize bytes so a hostile or broken body cannot exhaust memory;
+// real answers (the game database, a full base) stay far below it.
 #include <cstddef>
 #include <cstdint>
 #include <span>

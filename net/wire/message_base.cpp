@@ -1,5 +1,6 @@
 #include "net/wire/message_base.h"
 
+#include <cstring>
 #include <string>
 
 #include "net/wire/compression.h"
@@ -55,16 +56,40 @@ Bytes MessageBase::ToArray() const {
     return out;
 }
 
+namespace {
+
+// The length of the run of ASCII bytes at the start of text.
+std::size_t AsciiPrefixLength(std::string_view text) {
+    std::size_t end = 0;
+    // Eight bytes at a time while none has its top bit set.
+    while (end + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + end, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+        end += 8;
+    }
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) {
+        ++end;
+    }
+    return end;
+}
+
+}  // namespace
+
 Bytes EncodeAscii(std::string_view text) {
     Bytes out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
+        // A run of ASCII (nearly all of a request) is copied whole.
+        const std::size_t end = i + AsciiPrefixLength(text.substr(i));
+        out.insert(out.end(), text.data() + i, text.data() + end);
+        i = end;
+        if (i == text.size()) {
+            break;
         }
+        const auto lead = static_cast<unsigned char>(text[i]);
         out.push_back('?');
         // Skip the continuation bytes of one UTF-8 sequence; a stray byte counts alone.
         ++i;
@@ -83,9 +108,16 @@ Bytes GenericMessage::Compress(std::span<const std::uint8_t> bytes) {
 
 GenericMessage::Payload GenericMessage::Encode(bool compression, bool encryption,
                                                std::string_view json) {
-    Payload payload{EncodeAscii(json), compression, encryption};
-    if (compression) {
-        payload.bytes = Compress(payload.bytes);
+    Payload payload{{}, compression, encryption};
+    if (compression && AsciiPrefixLength(json) == json.size()) {
+        // Plain ASCII text (nearly every request) is its own encoding: deflated as it lies.
+        payload.bytes =
+            Compress(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+    } else {
+        payload.bytes = EncodeAscii(json);
+        if (compression) {
+            payload.bytes = Compress(payload.bytes);
+        }
     }
     if (encryption) {
         Encryption::encrypt(std::span<std::uint8_t>(payload.bytes), Encryption::seed());

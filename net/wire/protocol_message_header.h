@@ -1,5 +1,6 @@
 #pragma once
-// The header fields after the size field of a received frame, and the decoding of its body.
+// The header fields after the size field of a received frame (FrameBodyDecoder decodes its
+// body).
 #include <cstdint>
 
 #include "net/wire/memory_stream.h"
@@ -24,10 +25,5 @@ class BaseProtocolMessageHeader {
     std::uint16_t ackedSequence = 0;
     std::uint16_t messageType = 0;
 };
-
-// Decodes a received frame's body as its header's flags say: unscramble with the current seed
-// when encrypted, then inflate when compressed. An empty body (a frame of size 8) is returned
-// as it is, whatever the flags. The result is positioned at 0. WireError on a broken stream.
-MemoryStream DecodeFrameBody(const BaseProtocolMessageHeader& header, MemoryStream body);
 
 }  // namespace KorvelinGameComm

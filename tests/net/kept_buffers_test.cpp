@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
 #include <string>
 
 #include "engine/log.h"
@@ -12,6 +13,7 @@
 #include "net/messages/town/login_response.h"
 #include "net/wire/compression.h"
 #include "net/wire/encryption.h"
+#include "net/wire/frame_body_decoder.h"
 #include "net/wire/wire_error.h"
 #include "tests/net/receive_support.h"
 #include "tests/net/wire_test_util.h"
@@ -73,6 +75,39 @@ TEST(InflateInto, TheCapHoldsWhateverSizeTheKeptBufferHas) {
     EXPECT_THROW(Compression::InflateInto(corrupt, kept), WireError);
     // The buffer still serves the next body.
     EXPECT_EQ(Compression::InflateInto(good, kept), plain.size());
+}
+
+TEST(FrameBodyDecoder, OneDecoderServesEveryBodyInTurnAcrossTheTrimOfALargeOne) {
+    KorvelinGameComm::Encryption::setSeed(kSeed);
+    struct Case {
+        std::size_t size;
+        std::uint8_t compression;
+        std::uint8_t encryption;
+    };
+    // A body past the kept size is given back after use; the bodies after it must not see its
+    // bytes, and an inflated body is always followed by the padding.
+    const Case cases[] = {
+        {5000, 1, 1}, {KorvelinGameComm::FrameBodyDecoder::kKeptSize + 4096, 1, 1},
+        {300, 1, 1},  {KorvelinGameComm::FrameBodyDecoder::kKeptSize + 1, 0, 1},
+        {700, 0, 1},  {900, 1, 0},
+        {40, 0, 0}};
+    KorvelinGameComm::FrameBodyDecoder decoder(64);
+    std::uint32_t salt = 10;
+    for (const Case& c : cases) {
+        const Bytes plain = pattern(c.size, ++salt);
+        Bytes body = c.compression ? wiretest::zlibDeflate(plain) : plain;
+        if (c.encryption) {
+            KorvelinGameComm::Encryption::encrypt(std::span<std::uint8_t>(body), kSeed);
+        }
+        KorvelinGameComm::BaseProtocolMessageHeader header;
+        header.compression = c.compression;
+        header.encryption = c.encryption;
+        const auto decoded = decoder.Decode(header, body);
+        EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), plain.begin(), plain.end()))
+            << c.size << " " << int(c.compression) << "/" << int(c.encryption);
+        EXPECT_EQ(decoder.IsPadded(decoded), c.compression != 0) << c.size;
+        decoder.Trim();
+    }
 }
 
 class KeptBuffers : public ::testing::Test {

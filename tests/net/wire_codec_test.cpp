@@ -6,6 +6,7 @@
 #include "net/wire/base_packet.h"
 #include "net/wire/compression.h"
 #include "net/wire/encryption.h"
+#include "net/wire/frame_body_decoder.h"
 #include "net/wire/protocol_message_header.h"
 #include "net/wire/wire_error.h"
 #include "tests/net/wire_test_util.h"
@@ -245,13 +246,17 @@ TEST_F(WireCodec, BodyIsDecodedAsTheFlagsSay) {
     };
     const Case cases[] = {
         {0, 0, json}, {0, 1, scrambledOnly}, {1, 0, deflatedOnly}, {1, 1, both}, {2, 7, both}};
+    // One decoder for every case, as a connection keeps one for all its frames.
+    FrameBodyDecoder decoder(16);
     for (const auto& c : cases) {
         BaseProtocolMessageHeader header;
         header.compression = c.compression;
         header.encryption = c.encryption;
-        MemoryStream decoded = DecodeFrameBody(header, MemoryStream(c.body));
-        EXPECT_EQ(decoded.Position(), 0u);
-        EXPECT_EQ(decoded.ToArray(), json) << int(c.compression) << "/" << int(c.encryption);
+        const auto decoded = decoder.Decode(header, c.body);
+        EXPECT_EQ(Bytes(decoded.begin(), decoded.end()), json)
+            << int(c.compression) << "/" << int(c.encryption);
+        EXPECT_EQ(decoder.IsPadded(decoded), c.compression != 0)
+            << "an inflated body is followed by the padding";
     }
 }
 
@@ -260,9 +265,9 @@ TEST_F(WireCodec, EmptyBodyIsNeitherUnscrambledNorInflated) {
     MemoryStream frame(Bytes{8, 0, 1, 1, 3, 0, 0, 0, 5, 0});
     frame.Seek(2);
     const BaseProtocolMessageHeader header(frame);
-    MemoryStream body(frame.ReadRest());
-    const MemoryStream decoded = DecodeFrameBody(header, std::move(body));
-    EXPECT_EQ(decoded.Length(), 0u);
+    const auto body = frame.ReadRest();
+    FrameBodyDecoder decoder;
+    EXPECT_EQ(decoder.Decode(header, body).size(), 0u);
 }
 
 TEST_F(WireCodec, StreamReadsAreLittleEndianAndBounded) {
