@@ -336,7 +336,7 @@ void UICommand::ButtonClicked(CommandType type) {
                 if (manager) {
                     UIDialogMessage::isModalShow = true;
                     KPlayerData::fa_objects.set(
-                        std::make_shared<const std::vector<AttackerObject>>());
+                        std::make_shared<const std::vector<KPlayerData::AttackerObject>>());
                     StartCoroutine(delayedListRoutine(KComm::eAO_ARMY));
                 }
                 return;
