@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "base/building/building.h"
@@ -24,15 +25,29 @@
 
 namespace uitest {
 
+// How a recorded argument is kept: a scene object passed by reference as its address, any
+// other value as a copy.
+template <class T>
+struct Kept {
+    using type = std::decay_t<T>;
+    static type keep(T value) { return value; }
+};
+template <class T>
+requires(!std::is_const_v<T>) struct Kept<T&> {
+    using type = T*;
+    static type keep(T& value) { return &value; }
+};
+
 // Installs a recording function into a hook for the life of the recorder; each call's
-// arguments are kept as a tuple of their decayed types.
+// arguments are kept as a tuple.
 template <class... Args>
 class HookRecorder {
   public:
-    using Call = std::tuple<std::decay_t<Args>...>;
+    using Call = std::tuple<typename Kept<Args>::type...>;
     explicit HookRecorder(Hook<Args...>& hook) : hook_(hook) {
         auto calls = calls_;
-        token_ = hook_.install([calls](Args... args) { calls->emplace_back(args...); });
+        token_ = hook_.install(
+            [calls](Args... args) { calls->emplace_back(Kept<Args>::keep(args)...); });
     }
     ~HookRecorder() { hook_.clearIf(token_); }
     HookRecorder(const HookRecorder&) = delete;
