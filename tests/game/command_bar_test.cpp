@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/building/building_seams.h"
 #include "client/comm/kcomm.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
@@ -501,6 +502,52 @@ TEST_F(CommandBarTest, CreateWaitsForTheFirstAnswerAndNeedsALandablePlace) {
     UICommand::Show(BEGround::sBuilding{ship->ID, "", ship, 0.0f});
     ASSERT_TRUE(press(CT::Create));
     EXPECT_EQ(server().count("startConstructionRequest"), 1u);
+}
+
+TEST_F(CommandBarTest, CancelOfANewBuildingDeletesItFromItsGrid) {
+    auto* ground = engine::GameObject::Create("Ground")->AddComponent<BEGround>();
+    Building* b = makeBuilding(Building::GOLD_MINE, 0, "");
+    b->OnceLanded = b->Landed = false;
+    b->setGround(ground);
+    ground->Buildings.push_back(BEGround::sBuilding{b->ID, "", b, 0.0f});
+    select(b);
+    engine::Ref<Building> kept(b);
+
+    KPlayerData::b_canTapTutorial = false;
+    bar->ButtonClicked(CT::CreateCancel);
+    EXPECT_TRUE(kept) << "kept while the tutorial forbids taps";
+
+    KPlayerData::b_canTapTutorial = true;
+    ASSERT_TRUE(press(CT::CreateCancel));
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(ground->Buildings.empty());
+    EXPECT_FALSE(BEGround::buildingSelected.building);
+    EXPECT_FALSE(UICommand::Visible);
+    EXPECT_TRUE(server().requests().empty());
+}
+
+TEST_F(CommandBarTest, ANewBuildingInTheTutorialAsksForTheNextStepWithoutSaving) {
+    KPlayerData::b_needTutorial = true;
+    HookRecorder<> arrows(TutorialLogicSeam::freeArrow);
+    Building* b = makeBuilding(Building::GOLD_MINE, 0, "");
+    b->OnceLanded = b->Landed = false;
+    select(b);
+    runFor(0.2);
+    EXPECT_EQ(server().count("getTutorialObjectRequest"), 0u);
+    runFor(0.15);
+    const auto asked = server().requests("getTutorialObjectRequest");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].integer("saveState"), 0);
+    ASSERT_TRUE(press(CT::Create));
+    EXPECT_EQ(arrows.count(), 1u) << "the tutorial's arrow is freed";
+}
+
+TEST_F(CommandBarTest, TheGridHidesTheBarThroughItsSeam) {
+    Building* b = makeBuilding(Building::GOLD_MINE, 2, "u-5");
+    select(b);
+    ASSERT_TRUE(UICommand::Visible);
+    GroundSeams::commandHide.call();
+    EXPECT_FALSE(UICommand::Visible);
 }
 
 TEST_F(CommandBarTest, TheFinishButtonAsksForItsGemPriceAndShowsTheAnswer) {

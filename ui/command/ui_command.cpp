@@ -263,6 +263,8 @@ void UICommand::_Show(Building& b) {
 // --- following the selection ---
 
 void UICommand::Update() {
+    if (instance.get() != this)
+        return;
     const BEGround::sBuilding& selected = BEGround::buildingSelected;
     if (selected.building && !Visible)
         Show(selected);
