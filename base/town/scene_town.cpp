@@ -45,6 +45,9 @@ void SceneTown::AddAllEvents() {
         KComm::KDataSendMakePanelAvailable::bind<&Handoff::onSend>(handoff));
     events_ += KComm::KEventUserDataArrived.subscribe(
         KComm::KUserMapDataArrived::bind<&Handoff::onUserData>(handoff));
+    // The command bar's handlers went with a closed connection too.
+    if (UICommand* bar = UICommand::instance.get())
+        bar->AddAllEvents();
 }
 
 void SceneTown::RemoveAllEvents() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/building/building_seams.h"
+#include "base/town/scene_town.h"
 #include "client/comm/kcomm.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
@@ -675,6 +676,31 @@ TEST_F(CommandBarTest, TheTutorialArrowPointsAtTheButtonAndLocksTaps) {
     EXPECT_EQ(std::get<0>(steps.calls()[0]).t_needToPress.get(),
               engine::GetRectTransform(bar->Buttons[1]->go.get()));
     EXPECT_FALSE(KPlayerData::b_canTapTutorial);
+}
+
+}  // namespace
+
+namespace {
+
+class CommandBarInTownTest : public uitest::UiFixture {};
+
+TEST_F(CommandBarInTownTest, TheTownHoldsTheBarAndTheBoxAndSubscribesTheBarAgainAfterAReconnect) {
+    loadScene("Town");
+    ASSERT_TRUE(SceneTown::instance);
+    ASSERT_TRUE(UICommand::instance);
+    ASSERT_TRUE(UIDialogMessage::instance);
+    EXPECT_FALSE(UIDialogMessage::instance->gameObject()->activeSelf());
+    EXPECT_EQ(KComm::KEvenetGetSUGemCount.subscriberCount(), 1u);
+    EXPECT_EQ(KComm::KEventGetCurrentArmy.subscriberCount(), 1u);
+
+    // Closing the connection clears every event; the town subscribes again after the resume.
+    KCommTestDoor::clear(KComm::KEvenetGetSUGemCount);
+    KCommTestDoor::clear(KComm::KEventGetCurrentArmy);
+    ASSERT_EQ(KComm::KEvenetGetSUGemCount.subscriberCount(), 0u);
+    SceneTown::instance->AddAllEvents();
+    EXPECT_EQ(KComm::KEvenetGetSUGemCount.subscriberCount(), 1u);
+    EXPECT_EQ(KComm::KEventGetCurrentArmy.subscriberCount(), 1u);
+    EXPECT_EQ(KComm::KEventBuildingInfoArrived.subscriberCount(), 1u) << "never twice";
 }
 
 }  // namespace
