@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/command/ui_command.h"
+#include "ui/dialog/ui_dialog_message.h"
 
 namespace {
 using Handoff = SceneTown::Handoff;
@@ -43,6 +45,9 @@ void SceneTown::AddAllEvents() {
         KComm::KDataSendMakePanelAvailable::bind<&Handoff::onSend>(handoff));
     events_ += KComm::KEventUserDataArrived.subscribe(
         KComm::KUserMapDataArrived::bind<&Handoff::onUserData>(handoff));
+    // The command bar's handlers went with a closed connection too.
+    if (UICommand* bar = UICommand::instance.get())
+        bar->AddAllEvents();
 }
 
 void SceneTown::RemoveAllEvents() {
@@ -99,5 +104,7 @@ void BuildTownScene() {
     engine::GameObject* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
     canvas->AddComponent<engine::Canvas>();
     CreateServerPanel(canvas->transform());
+    CreateCommandBar(canvas->transform());
+    CreateMessageBox(canvas->transform());
     engine::GameObject::Create("SceneTown")->AddComponent<SceneTown>();
 }

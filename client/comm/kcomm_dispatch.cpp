@@ -286,6 +286,8 @@ struct KComm::Dispatcher {
                 break;
             case 1:
                 engine::Log::info("User not logged in!");
+                // No ship screen opens for this answer.
+                ModalHook::clearModalShow.call();
                 break;
             case 0:
                 KPlayerData::fa_shipObject.set(partOf(m, m->Army));
@@ -294,6 +296,7 @@ struct KComm::Dispatcher {
                 break;
             default:
                 logError(*m);
+                ModalHook::clearModalShow.call();
                 break;
         }
     }

@@ -17,6 +17,12 @@
 // - TutorialHook::hideOverlay: the tutorial overlay (TutorialLogic) installs it while it
 //   exists; the watchdog calls it on the main thread when it shows the relogin panel during
 //   the tutorial.
+// - ModalHook::clearModalShow: the message box (UIDialogMessage) and the command bar install it
+//   for the process; it clears UIDialogMessage::isModalShow, the flag a screen sets while it
+//   waits for the answer that opens it. The watchdog calls it on the main thread when it
+//   reconnects and when the relogin button restarts the start-up (no such answer comes then);
+//   the reply dispatcher calls it on the receive thread for a current-armies answer that opens
+//   no ship screen. The installed function only stores to an atomic flag.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,6 +74,10 @@ struct ServerPanelPresence {
   private:
     static std::mutex& mutex();
     static std::shared_ptr<ServerPanelLink>& slot();
+};
+
+struct ModalHook {
+    static inline Hook<> clearModalShow;
 };
 
 struct TutorialHook {

@@ -303,6 +303,8 @@ void KServerPanel::FocusChanged(bool hasFocus) {
 
 void KServerPanel::reconnect() {
     engine::Log::info("watchdog: reconnecting");
+    // An answer a screen was waiting for is lost with the connection.
+    ModalHook::clearModalShow.call();
     // 1. Remove the connection manager, remembering the request still waiting for its answer.
     for (int guard = 0; guard < 4; ++guard) {
         auto manager = KCommManager::instance.load();
@@ -461,6 +463,7 @@ void KServerPanel::Relogin() {
         manager->closeConnection();
     KPlayerData::isReconnect = true;
     unanswered_.reset();
+    ModalHook::clearModalShow.call();
     StartCoroutine(reloginRoutine());
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "client/hooks/client_hooks.h"
 #include "engine/log.h"
 #include "tests/client/comm_support.h"
 
@@ -297,6 +299,40 @@ TEST_F(Dispatch, CurrentArmiesResult2AsksForTheArmyListFromTheReceiveThread) {
     ASSERT_NE(armies, nullptr);
     ASSERT_EQ(armies->size(), 1U);
     EXPECT_EQ((*armies)[0].UniqueId, "army-3");
+}
+
+TEST_F(Dispatch, ACurrentArmiesAnswerThatOpensNoShipScreenEndsTheModalWait) {
+    struct Case {
+        int result;
+        int resets;
+    };
+    // 0 opens the ship's army, 2 asks for the army list, which opens the list.
+    const std::vector<Case> cases = {{0, 0}, {1, 1}, {2, 0}, {4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        auto resets = std::make_shared<Counter>();
+        struct Probe {
+            const void* token;
+            ~Probe() { ModalHook::clearModalShow.clearIf(token); }
+        } probe{ModalHook::clearModalShow.install([resets] { resets->hit(); })};
+        auto answers = std::make_shared<Counter>();
+        Subscription<KComm::KRemoveServerLoading> w(KComm::KEventRemoveServerLoading,
+                                                    [answers](bool) { answers->hit(); });
+        server.onRequest("getCurrentArmiesRequest", R"({"getCurrentArmiesResponse":{"result":)" +
+                                                        std::to_string(c.result) +
+                                                        R"(,"shipUniqueId":"ship-7"}})");
+        server.onRequest("getListOfArmiesRequest",
+                         R"({"getListOfArmiesResponse":{"result":0,"armies":[]}})");
+        const std::size_t from = server.frameCount();
+        comm->GetCurrentArmiesRequest("ship-7");
+        ASSERT_TRUE(server.waitForRequest("getCurrentArmiesRequest", kWait, from));
+        if (c.result == 0 || c.result == 2)
+            ASSERT_TRUE(waitUntil([&] { return answers->count.load() == 1; }));
+        else
+            ASSERT_TRUE(waitUntil([&] { return resets->count.load() == 1; }));
+        settle();
+        EXPECT_EQ(resets->count.load(), c.resets);
+    }
 }
 
 // --- the watchdog ---------------------------------------------------------------------------

@@ -2,8 +2,11 @@
 // thread hand-off and pulse on their own.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
+#include "client/hooks/client_hooks.h"
 #include "client/watchdog/comm_manager_template.h"
 #include "client/watchdog/kfade_image.h"
 #include "client/watchdog/reconnect_scene.h"
@@ -91,12 +94,20 @@ TEST_F(WatchdogTest, ATestAccountsReloginLandsInTheConnectSceneWhichWaits) {
 TEST_F(WatchdogTest, UnansweredResumeEndsInTheReloginPanel) {
     server.onRequest("getUserMapRequest",
                      {testsupport::Reply::failing(testsupport::Fault::Silent)});
+    // The reconnect tells the screens that the answers they waited for are gone.
+    auto modalResets = std::make_shared<std::atomic<int>>(0);
+    struct ModalResetProbe {
+        const void* token;
+        ~ModalResetProbe() { ModalHook::clearModalShow.clearIf(token); }
+    } probe{ModalHook::clearModalShow.install([modalResets] { ++*modalResets; })};
     enterTown();
+    EXPECT_EQ(modalResets->load(), 0);
     testsupport::SessionScript session = server.session();
     session.answerResume = false;
     server.setSession(session);
     waitForIndicator();
     ASSERT_TRUE(waitReal([&] { return panel().connectionState() == State::eCS_RECONNECT; }));
+    EXPECT_EQ(modalResets->load(), 1);
     ASSERT_TRUE(waitReal([&] { return resumed(); }));
     runFor(KServerPanel::kAnswerTimeout - 0.5);
     EXPECT_FALSE(panel().reloginShown());
