@@ -5,12 +5,16 @@
 #include "base/building/building_seams.h"
 #include "base/building/building_work_seams.h"
 #include "base/camera/be_camera_rts.h"
+#include "base/camera/camera_seams.h"
 #include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
+#include "ui/command/command_seams.h"
+#include "ui/command/ui_command.h"
 #include "ui/counters/be_number.h"
 #include "ui/counters/k_resource_icons.h"
 #include "ui/counters/k_resources.h"
+#include "ui/dialog/ui_dialog_message.h"
 
 namespace {
 
@@ -63,6 +67,21 @@ void InstallCounterSeams() {
         [](int id, PayType& type) { type = KResources::getResourceByBuildingID(id); });
 }
 
+void InstallScreenSeams() {
+    BuildingWorkSeams::commandShow.install([](Building& building) { UICommand::Show(building); });
+    BuildingWorkSeams::messageShow.install([](const BuildingMessageRequest& request) {
+        const auto behaviour = request.behaviour == BuildingMessageRequest::Behaviour::BuyWithGem
+                                   ? UIDialogMessage::eBB_BUYWITHGEM
+                                   : UIDialogMessage::eBB_CLOSE;
+        UIDialogMessage::Show(request.message, request.buttonText, request.title, behaviour,
+                              request.sender, request.prices);
+    });
+    BuildingWorkSeams::modalClear.install([] { UIDialogMessage::isModalShow = false; });
+    CameraSeams::isModalShow.install([](bool& open) { open = UIDialogMessage::isModalShow; });
+    KResourceIconsSeam::getIcon.install(
+        [](PayType type, engine::SpritePtr& icon) { icon = KResourceIcons::getIcon(type); });
+}
+
 void InstallCameraSeams() {
     DockCameraSeams::setCameraPosition.install([](const glm::vec3& position) {
         if (BECameraRTS* camera = BECameraRTS::instance.get())
@@ -76,5 +95,6 @@ void InstallGameSeams() {
     InstallBuildingSeams();
     InstallWorkerSeams();
     InstallCounterSeams();
+    InstallScreenSeams();
     InstallCameraSeams();
 }

@@ -399,6 +399,8 @@ void UICommand::ButtonClicked(CommandType type) {
             }
             engine::Log::info("startConstructionWithBuilding");
             createPending_ = b;
+            if (b->s_UniqueID.empty())
+                b->StartRequestSent();
             manager->startConstructionWithBuilding(PlacementOf(*b), false, false,
                                                    KComm::eAO_BUILDING, "");
             return;

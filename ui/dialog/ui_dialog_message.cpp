@@ -139,7 +139,7 @@ void UIDialogMessage::Close() {
     _Hide();
 }
 
-void UIDialogMessage::startConstructionWithGem(const Building& building) {
+void UIDialogMessage::startConstructionWithGem(Building& building) {
     auto manager = KCommManager::instance.load();
     if (!manager)
         return;
@@ -156,6 +156,8 @@ void UIDialogMessage::startConstructionWithGem(const Building& building) {
         case KComm::eAO_BUILDING:
             // A building not yet on the server is created by its kind; a placed one has its
             // job paid by its id.
+            if (building.s_UniqueID.empty())
+                building.StartRequestSent();
             manager->startConstructionWithBuilding(
                 PlacementOf(building), true, !building.s_UniqueID.empty(), KComm::eAO_BUILDING, "");
             return;
@@ -183,7 +185,7 @@ void UIDialogMessage::abortJob(const Building& building) {
 }
 
 void UIDialogMessage::OnBtnClick() {
-    const Building* building = nullptr;
+    Building* building = nullptr;
     if (engine::GameObject* sender = go_Sender.get())
         building = sender->GetComponent<Building>();
     switch (ebb_currentBehaviour) {

@@ -57,8 +57,9 @@ class UIDialogMessage : public UIDialogBase {
     static void Hide();
     // True from the box's first frame after Show until Close.
     static bool IsShow();
-    // Pays the building's pending job with gems, by its job type; other types send nothing.
-    static void startConstructionWithGem(const Building& building);
+    // Pays the building's pending job with gems, by its job type; other types send nothing. A
+    // building not yet on the server waits for the reply to this request (StartRequestSent).
+    static void startConstructionWithGem(Building& building);
     // Installs ModalHook::clearModalShow for the process (client/hooks/client_hooks.h).
     static void InstallModalReset();
 
