@@ -131,6 +131,23 @@ class ClientFixture : public ::testing::Test {
         return true;
     }
 
+    // Real-time wait for something the network threads do, stepping frames only while less
+    // than `seconds` of game time have passed since the call: the game's own timers never run
+    // past that bound however slowly the network answers on a loaded machine.
+    bool waitRealWithin(const std::function<bool()>& pred, double seconds,
+                        std::chrono::milliseconds limit = std::chrono::milliseconds(8000)) {
+        const double endGame = now() + seconds;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            if (now() < endGame)
+                engine->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     static std::string scene() { return engine::SceneManager::activeSceneName(); }
 
     static engine::GameObject* find(const std::string& path) {

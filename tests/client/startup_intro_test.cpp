@@ -110,7 +110,7 @@ TEST_F(IntroTest, ARefusedSessionShowsTheNeedLoginDialogAtOnceWithTheServersResu
     engine::LogCapture log(engine::LogLevel::Info);
     startEngine();
     acceptAgreement();
-    ASSERT_TRUE(stepUntil([&] { return log.contains("create session result: 3"); }, 5.0));
+    ASSERT_TRUE(waitRealWithin([&] { return log.contains("create session result: 3"); }, 5.0));
     // Long before the 10 s for a server that does not answer.
     ASSERT_TRUE(stepUntil([] { return shown("Canvas/NeedLoginDialog"); }, 1.0));
     EXPECT_EQ(log.count("Intro: need-login dialog shown"), 1u);
