@@ -1,11 +1,12 @@
 #include "base/dragon/dragon_base.h"
 
+#include "base/dragon/dragon_flight.h"
+
 #include <glm/geometric.hpp>
 
 #include "client/player/kplayer_data.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/math/quaternion.h"
 
 namespace {
 
@@ -69,21 +70,11 @@ void DragonBase::Update() {
     if (!b_canMove || !target)
         return;
     const float dt = engine::Time::deltaTime();
+    // The dragon is told it is idle before it takes its last step.
     const glm::vec3 goal = target->position();
-    float step = kSpeed * dt;
-    const float distance = glm::distance(posByPath, goal);
-    if (step > distance) {
+    if (kSpeed * dt > glm::distance(posByPath, goal)) {
         setIdle();
         b_canMove = false;
-        step = distance;
     }
-    const glm::vec3 diff = goal - posByPath;
-    if (glm::length(diff) > 0.01f) {
-        const glm::vec3 direction = glm::normalize(diff);
-        engine::Transform* dragon = dragonTransform();
-        dragon->setRotation(engine::Quaternion::Slerp(
-            dragon->rotation(), engine::Quaternion::LookRotation(direction), kTurn * dt));
-        posByPath += direction * step;
-        dragon->setPosition(posByPath);
-    }
+    StepDragonFlight(posByPath, goal, *dragonTransform(), kSpeed, kTurn, dt);
 }

@@ -1,5 +1,7 @@
 #include "base/dragon/dragon_base_battle.h"
 
+#include "base/dragon/dragon_flight.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,6 @@
 #include "client/services/sec_to_string.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/math/quaternion.h"
 
 namespace {
 
@@ -92,22 +93,11 @@ void DragonBaseBattle::Update() {
     const float dt = engine::Time::deltaTime();
     if (b_canMove && target) {
         const glm::vec3 goal = target->position();
-        float step = kSpeed * dt;
-        const float distance = glm::distance(posByPath, goal);
-        if (step > distance) {
+        if (kSpeed * dt > glm::distance(posByPath, goal)) {
             SetState(eAS_IDLE);
             b_canMove = false;
-            step = distance;
         }
-        const glm::vec3 diff = goal - posByPath;
-        if (glm::length(diff) > 0.01f) {
-            const glm::vec3 direction = glm::normalize(diff);
-            engine::Transform* dragon = dragonTransform();
-            dragon->setRotation(engine::Quaternion::Slerp(
-                dragon->rotation(), engine::Quaternion::LookRotation(direction), kTurn * dt));
-            posByPath += direction * step;
-            dragon->setPosition(posByPath);
-        }
+        StepDragonFlight(posByPath, goal, *dragonTransform(), kSpeed, kTurn, dt);
     }
     updateBadge(dt);
 }
