@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "ui/command/ui_command.h"
 #include "ui/dialog/ui_dialog_message.h"
+#include "ui/overlay/overlay_templates.h"
 
 namespace {
 using Handoff = SceneTown::Handoff;
@@ -103,6 +104,7 @@ void SceneTown::OnDestroy() {
 void BuildTownScene() {
     engine::GameObject* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
     canvas->AddComponent<engine::Canvas>();
+    CreateInGameCanvas(canvas->transform());
     CreateServerPanel(canvas->transform());
     CreateCommandBar(canvas->transform());
     CreateMessageBox(canvas->transform());

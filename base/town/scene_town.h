@@ -57,5 +57,6 @@ class SceneTown : public SceneBase {
     engine::Connections events_;
 };
 
-// Builds the objects of the "Town" scene: "Canvas" with the watchdog, and the controller.
+// Builds the objects of the "Town" scene: "Canvas" with the world-pinned overlays, the
+// watchdog, the command bar and the message box, and the controller.
 void BuildTownScene();
