@@ -1,8 +1,10 @@
 #include "base/town/scene_town.h"
 
+#include "base/grid/be_ground.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/hooks/client_hooks.h"
+#include "client/player/kplayer_data.h"
 #include "client/watchdog/kserver_panel.h"
 #include "engine/core/game_object.h"
 #include "engine/log.h"
@@ -86,7 +88,36 @@ void SceneTown::Update() {
         auto user = userData();
         const std::size_t count = user && user->buildings ? user->buildings->size() : 0;
         engine::Log::info("Town: base arrived, " + std::to_string(count) + " buildings");
+        loading_.begin(count);
+        KPlayerData::b_isInLoad = true;
+        b_canLoadNextUserBuilding = true;
     }
+    if (b_canLoadNextUserBuilding) {
+        b_canLoadNextUserBuilding = false;
+        loadNextBuilding();
+    }
+}
+
+void SceneTown::loadNextBuilding() {
+    const TownLoadStep step = loading_.next();
+    if (step.kind == TownLoadStep::Kind::Nothing)
+        return;
+    if (step.kind == TownLoadStep::Kind::Complete) {
+        KPlayerData::b_isInLoad = false;
+        b_canPlaySounds = true;
+        engine::Log::info("Town: base loaded, " + std::to_string(loading_.added()) + " buildings");
+        return;
+    }
+    b_canPlaySounds = false;
+    auto user = userData();
+    BEGround* ground = BEGround::instance();
+    if (!ground || !user || !user->buildings || step.index >= user->buildings->size()) {
+        // Nothing to put it on: go on with the next one rather than wait for a model load.
+        b_canLoadNextUserBuilding = true;
+        return;
+    }
+    if (!ground->KBuildingAdd((*user->buildings)[step.index]).building)
+        b_canLoadNextUserBuilding = true;  // refused: no model load will follow
 }
 
 void SceneTown::OnApplicationFocus(bool hasFocus) {
@@ -108,5 +139,7 @@ void BuildTownScene() {
     CreateServerPanel(canvas->transform());
     CreateCommandBar(canvas->transform());
     CreateMessageBox(canvas->transform());
+    BEGround* ground = engine::GameObject::Create("Ground")->AddComponent<BEGround>();
+    ground->trDecoRoot = engine::GameObject::Create("DecoRoot")->transform();
     engine::GameObject::Create("SceneTown")->AddComponent<SceneTown>();
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/town/town_loading.h"
 #include "client/records/user.h"
 #include "client/scene/scene_base.h"
 #include "engine/core/ref.h"
@@ -51,8 +52,14 @@ class SceneTown : public SceneBase {
     void OnApplicationFocus(bool hasFocus) override;
     void OnDestroy() override;
 
+    // The pace of putting the base on the grid.
+    const TownLoading& loading() const { return loading_; }
+
   private:
     engine::Routine requestUserMap();
+    // One pass of the load flag: the next building of the base, or the load's completion.
+    void loadNextBuilding();
+    TownLoading loading_;
     int userDataCount_ = 0;
     engine::Connections events_;
 };
