@@ -1,6 +1,7 @@
 #include "base/town/scene_town.h"
 
 #include "base/grid/be_ground.h"
+#include "base/worker/be_worker_manager.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/hooks/client_hooks.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/command/ui_command.h"
+#include "ui/counters/k_resources.h"
 #include "ui/dialog/ui_dialog_message.h"
 #include "ui/overlay/overlay_templates.h"
 
@@ -88,6 +90,8 @@ void SceneTown::Update() {
         auto user = userData();
         const std::size_t count = user && user->buildings ? user->buildings->size() : 0;
         engine::Log::info("Town: base arrived, " + std::to_string(count) + " buildings");
+        KResources::initResources();
+        KResources::refreshResrouces();
         loading_.begin(count);
         KPlayerData::b_isInLoad = true;
         b_canLoadNextUserBuilding = true;
@@ -96,6 +100,8 @@ void SceneTown::Update() {
         b_canLoadNextUserBuilding = false;
         loadNextBuilding();
     }
+    if (b_canPlaySounds)
+        KResources::updateResources();
 }
 
 void SceneTown::loadNextBuilding() {
@@ -106,6 +112,7 @@ void SceneTown::loadNextBuilding() {
         KPlayerData::b_isInLoad = false;
         b_canPlaySounds = true;
         engine::Log::info("Town: base loaded, " + std::to_string(loading_.added()) + " buildings");
+        startWorkers();
         return;
     }
     b_canPlaySounds = false;
@@ -118,6 +125,16 @@ void SceneTown::loadNextBuilding() {
     }
     if (!ground->KBuildingAdd((*user->buildings)[step.index]).building)
         b_canLoadNextUserBuilding = true;  // refused: no model load will follow
+}
+
+void SceneTown::startWorkers() {
+    BEWorkerManager* manager = BEWorkerManager::instance.get();
+    if (!manager || manager->GetAvailableWorkerCount() > 0)
+        return;
+    manager->CreateWorker(10);
+    if (BEGround* ground = BEGround::instance())
+        ground->SetWorkingBuildingWorker();
+    engine::Log::info("Town: " + std::to_string(manager->Workers.size()) + " workers");
 }
 
 void SceneTown::OnApplicationFocus(bool hasFocus) {
@@ -141,5 +158,7 @@ void BuildTownScene() {
     CreateMessageBox(canvas->transform());
     BEGround* ground = engine::GameObject::Create("Ground")->AddComponent<BEGround>();
     ground->trDecoRoot = engine::GameObject::Create("DecoRoot")->transform();
+    auto* workers = engine::GameObject::Create("WorkerManager")->AddComponent<BEWorkerManager>();
+    workers->trUnitRoot = engine::GameObject::Create("UnitRoot")->transform();
     engine::GameObject::Create("SceneTown")->AddComponent<SceneTown>();
 }

@@ -59,6 +59,8 @@ class SceneTown : public SceneBase {
     engine::Routine requestUserMap();
     // One pass of the load flag: the next building of the base, or the load's completion.
     void loadNextBuilding();
+    // The town's workers, made once the base is on the grid unless some are at work.
+    void startWorkers();
     TownLoading loading_;
     int userDataCount_ = 0;
     engine::Connections events_;

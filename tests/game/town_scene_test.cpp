@@ -4,6 +4,7 @@
 
 #include "base/grid/be_ground.h"
 #include "base/town/scene_town.h"
+#include "base/worker/be_worker_manager.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/player/kplayer_data.h"
@@ -73,6 +74,9 @@ TEST_P(TownLoadTest, PutsTheWholeBaseOnTheGridAndCompletesOnce) {
     EXPECT_EQ(log.count("Town: base loaded, " + std::to_string(n) + " buildings"), 1u);
     EXPECT_FALSE(KPlayerData::b_isInLoad);
     EXPECT_TRUE(SceneTown::instance->b_canPlaySounds);
+    ASSERT_TRUE(BEWorkerManager::instance);
+    EXPECT_EQ(BEWorkerManager::instance->Workers.size(), 10u) << "the workers came with the base";
+    EXPECT_EQ(log.count("Town: 10 workers"), 1u);
     runFor(0.2);
     EXPECT_EQ(log.count("Town: base loaded, " + std::to_string(n) + " buildings"), 1u)
         << "one completion";
