@@ -5,8 +5,10 @@
 #include "base/town/scene_town.h"
 #include "engine/core/scene_manager.h"
 #include "ui/counters/k_resources.h"
+#include "ui/overlay/overlay_templates.h"
 
 void RegisterGameScenes() {
+    RegisterOverlayTemplates();
     RegisterBuildingTemplates();
     engine::SceneManager::Register("Town", BuildTownScene);
     // The server's user records reach the resource counters for the whole process.

@@ -9,12 +9,16 @@
 #include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
+#include "engine/core/number_format.h"
 #include "ui/command/command_seams.h"
 #include "ui/command/ui_command.h"
 #include "ui/counters/be_number.h"
 #include "ui/counters/k_resource_icons.h"
 #include "ui/counters/k_resources.h"
 #include "ui/dialog/ui_dialog_message.h"
+#include "ui/overlay/ui_collect.h"
+#include "ui/overlay/ui_in_game.h"
+#include "ui/overlay/ui_info.h"
 
 namespace {
 
@@ -82,6 +86,31 @@ void InstallScreenSeams() {
         [](PayType type, engine::SpritePtr& icon) { icon = KResourceIcons::getIcon(type); });
 }
 
+void InstallOverlaySeams() {
+    BuildingModelSeams::addInGameUI.install(
+        [](Building& building, const glm::vec3& offset, engine::Ref<UIInfo>& made) {
+            UIInGame* manager = UIInGame::instance.get();
+            if (!manager)
+                return;
+            if (engine::GameObject* ui =
+                    manager->AddInGameUI(building.prefUIInfo, building.transform(), offset))
+                made = ui->GetComponent<UIInfo>();
+        });
+    BuildingWorkSeams::collectLabel.install([](Building& building, int amount) {
+        UIInGame* manager = UIInGame::instance.get();
+        if (!manager)
+            return;
+        engine::GameObject* ui = manager->AddInGameUI(building.prefUICollect, building.transform(),
+                                                      glm::vec3(0.0f, 1.5f, 0.0f));
+        UICollect* label = ui ? ui->GetComponent<UICollect>() : nullptr;
+        if (!label)
+            return;
+        if (label->Name)
+            label->Name->setText(engine::FormatGrouped(amount));
+        label->Init(building.transform(), glm::vec3(0.0f, 1.0f, 0.0f));
+    });
+}
+
 void InstallCameraSeams() {
     DockCameraSeams::setCameraPosition.install([](const glm::vec3& position) {
         if (BECameraRTS* camera = BECameraRTS::instance.get())
@@ -97,4 +126,5 @@ void InstallGameSeams() {
     InstallCounterSeams();
     InstallScreenSeams();
     InstallCameraSeams();
+    InstallOverlaySeams();
 }

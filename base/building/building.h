@@ -26,6 +26,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/resources.h"
 #include "engine/core/routine.h"
 #include "engine/core/signal.h"
 #include "net/messages/town/user_map_response.h"
@@ -158,8 +159,8 @@ class Building : public engine::Component {
     engine::Ref<engine::GameObject> go_upgrade_3x3;
     engine::Ref<engine::GameObject> go_upgrade_4x4;
     // overlay: the badge's and the harvest label's templates, and the building's badge
-    engine::Ref<engine::GameObject> prefUIInfo;
-    engine::Ref<engine::GameObject> prefUICollect;
+    std::shared_ptr<engine::Template> prefUIInfo;
+    std::shared_ptr<engine::Template> prefUICollect;
     engine::Ref<UIInfo> uiInfo;
 
     // work: state, timers and server events

@@ -20,6 +20,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
+#include "ui/overlay/overlay_templates.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ bool turns(int id) {
 
 void buildingBase(GameObject& root) {
     Building* b = root.AddComponent<Building>();
+    b->prefUIInfo = overlay_templates::Find(overlay_templates::kUIInfo);
+    b->prefUICollect = overlay_templates::Find(overlay_templates::kUICollect);
     b->goGrid = part(root, "Grid", false);
     b->goArea = part(root, "Area");
     GameObject* arrows = GameObject::Create("Arrows", root.transform());

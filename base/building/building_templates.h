@@ -4,7 +4,9 @@
 //                                            ("Grid", "Area", "Arrows/Arrow{XMinus,XPlus,
 //                                            ZMinus,ZPlus}", "RangeIn", "RangeOut", "Ruins",
 //                                            "Selection", "UpgradeArrow"), the scaffold "Stand"
-//                                            and the upgrade effects "Upgrade_1x1/3x3/4x4"
+//                                            and the upgrade effects "Upgrade_1x1/3x3/4x4";
+//                                            its badge and harvest-label templates are the
+//                                            overlays' ones when those are registered
 //   "Prefabs/Character/DragonBase"           the same object with the town dragon (DragonBase)
 //   "Prefabs/Building/<id>/<id>"             one model per building kind: BuildingLogic with
 //                                            the phases "lvl1".."lvl10"; the defences that

@@ -1,15 +1,20 @@
 #include "base/town/scene_town.h"
 
+#include "base/grid/be_ground.h"
+#include "base/worker/be_worker_manager.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/hooks/client_hooks.h"
+#include "client/player/kplayer_data.h"
 #include "client/watchdog/kserver_panel.h"
 #include "engine/core/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/command/ui_command.h"
+#include "ui/counters/k_resources.h"
 #include "ui/dialog/ui_dialog_message.h"
+#include "ui/overlay/overlay_templates.h"
 
 namespace {
 using Handoff = SceneTown::Handoff;
@@ -85,7 +90,51 @@ void SceneTown::Update() {
         auto user = userData();
         const std::size_t count = user && user->buildings ? user->buildings->size() : 0;
         engine::Log::info("Town: base arrived, " + std::to_string(count) + " buildings");
+        KResources::initResources();
+        KResources::refreshResrouces();
+        loading_.begin(count);
+        KPlayerData::b_isInLoad = true;
+        b_canLoadNextUserBuilding = true;
     }
+    if (b_canLoadNextUserBuilding) {
+        b_canLoadNextUserBuilding = false;
+        loadNextBuilding();
+    }
+    if (b_canPlaySounds)
+        KResources::updateResources();
+}
+
+void SceneTown::loadNextBuilding() {
+    const TownLoadStep step = loading_.next();
+    if (step.kind == TownLoadStep::Kind::Nothing)
+        return;
+    if (step.kind == TownLoadStep::Kind::Complete) {
+        KPlayerData::b_isInLoad = false;
+        b_canPlaySounds = true;
+        engine::Log::info("Town: base loaded, " + std::to_string(loading_.added()) + " buildings");
+        startWorkers();
+        return;
+    }
+    b_canPlaySounds = false;
+    auto user = userData();
+    BEGround* ground = BEGround::instance();
+    if (!ground || !user || !user->buildings || step.index >= user->buildings->size()) {
+        // Nothing to put it on: go on with the next one rather than wait for a model load.
+        b_canLoadNextUserBuilding = true;
+        return;
+    }
+    if (!ground->KBuildingAdd((*user->buildings)[step.index]).building)
+        b_canLoadNextUserBuilding = true;  // refused: no model load will follow
+}
+
+void SceneTown::startWorkers() {
+    BEWorkerManager* manager = BEWorkerManager::instance.get();
+    if (!manager || manager->GetAvailableWorkerCount() > 0)
+        return;
+    manager->CreateWorker(10);
+    if (BEGround* ground = BEGround::instance())
+        ground->SetWorkingBuildingWorker();
+    engine::Log::info("Town: " + std::to_string(manager->Workers.size()) + " workers");
 }
 
 void SceneTown::OnApplicationFocus(bool hasFocus) {
@@ -103,8 +152,13 @@ void SceneTown::OnDestroy() {
 void BuildTownScene() {
     engine::GameObject* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
     canvas->AddComponent<engine::Canvas>();
+    CreateInGameCanvas(canvas->transform());
     CreateServerPanel(canvas->transform());
     CreateCommandBar(canvas->transform());
     CreateMessageBox(canvas->transform());
+    BEGround* ground = engine::GameObject::Create("Ground")->AddComponent<BEGround>();
+    ground->trDecoRoot = engine::GameObject::Create("DecoRoot")->transform();
+    auto* workers = engine::GameObject::Create("WorkerManager")->AddComponent<BEWorkerManager>();
+    workers->trUnitRoot = engine::GameObject::Create("UnitRoot")->transform();
     engine::GameObject::Create("SceneTown")->AddComponent<SceneTown>();
 }

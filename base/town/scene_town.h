@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/town/town_loading.h"
 #include "client/records/user.h"
 #include "client/scene/scene_base.h"
 #include "engine/core/ref.h"
@@ -51,11 +52,20 @@ class SceneTown : public SceneBase {
     void OnApplicationFocus(bool hasFocus) override;
     void OnDestroy() override;
 
+    // The pace of putting the base on the grid.
+    const TownLoading& loading() const { return loading_; }
+
   private:
     engine::Routine requestUserMap();
+    // One pass of the load flag: the next building of the base, or the load's completion.
+    void loadNextBuilding();
+    // The town's workers, made once the base is on the grid unless some are at work.
+    void startWorkers();
+    TownLoading loading_;
     int userDataCount_ = 0;
     engine::Connections events_;
 };
 
-// Builds the objects of the "Town" scene: "Canvas" with the watchdog, and the controller.
+// Builds the objects of the "Town" scene: "Canvas" with the world-pinned overlays, the
+// watchdog, the command bar and the message box, and the controller.
 void BuildTownScene();
