@@ -10,7 +10,6 @@
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
 #include "engine/core/number_format.h"
-#include "ui/command/command_seams.h"
 #include "ui/command/ui_command.h"
 #include "ui/counters/be_number.h"
 #include "ui/counters/k_resource_icons.h"
@@ -82,8 +81,6 @@ void InstallScreenSeams() {
     });
     BuildingWorkSeams::modalClear.install([] { UIDialogMessage::isModalShow = false; });
     CameraSeams::isModalShow.install([](bool& open) { open = UIDialogMessage::isModalShow; });
-    KResourceIconsSeam::getIcon.install(
-        [](PayType type, engine::SpritePtr& icon) { icon = KResourceIcons::getIcon(type); });
 }
 
 void InstallOverlaySeams() {

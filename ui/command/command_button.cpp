@@ -1,10 +1,11 @@
 #include "ui/command/command_button.h"
 
+#include "ui/counters/k_resource_icons.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/number_format.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "ui/command/command_seams.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ void CommandButton::showPrice() {
     if (engine::Text* t = Price.get())
         t->setText(BuyPrice == 0 ? std::string() : engine::FormatGrouped(BuyPrice));
     if (engine::Image* icon = PriceIcon.get()) {
-        engine::SpritePtr sprite;
-        KResourceIconsSeam::getIcon.call(PayType, sprite);
-        icon->sprite = sprite;
+        icon->sprite = KResourceIcons::getIcon(PayType);
         icon->gameObject()->SetActive(BuyPrice != 0);
     }
 }

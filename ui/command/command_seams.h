@@ -40,8 +40,3 @@ struct TutorialLogicSeam {
     static inline Hook<> freeArrow;
     static inline Hook<const TutorialObject&> setupStep;
 };
-// KResourceIcons::getIcon(type): the cached icon of a currency, written to the out argument
-// (left empty when there is none).
-struct KResourceIconsSeam {
-    static inline Hook<PayType, engine::SpritePtr&> getIcon;
-};
