@@ -1,0 +1,206 @@
+#pragma once
+// SceneBattle: the controller of the battle scene ("Battle"), the attack on another player's
+// base. It asks for the opponent's base and puts it on the grid one building per fixed step
+// behind the closed clouds, asks for the army the server assigns and lays out the unit and
+// skill buttons, runs the lobby countdown and, once the server has started the attack, the
+// battle countdown, both on the game clock (BETime::deltaTime), shows what the server answers
+// to each report and takes the server's end report. Retreat, the next opponent, focus loss and
+// the watchdog's reconnect are handled here too (scene_battle_flow.cpp,
+// scene_battle_resume.cpp).
+//
+// Threads: the server event handlers run on the receive thread and only fill the hand-off
+// (battle_handoff.h); everything else runs on the main thread. The scene keeps its own copy of
+// the opponent whose base it loaded: a later find-opponent answer replaces
+// KPlayerData::currentOpponent, not the battle on the field.
+//
+// Calls into the unit registry, the defences, the buttons, the tutorial, the damage panel and
+// the result dialog go through battle_seams.h.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/camera/be_camera_rts_listner.h"
+#include "battle/scene/battle_army.h"
+#include "battle/scene/battle_handoff.h"
+#include "client/scene/scene_base.h"
+#include "engine/core/ref.h"
+#include "engine/core/signal.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+class GameObject;
+class Template;
+class Text;
+class Transform;
+class RectTransform;
+class Button;
+}  // namespace engine
+
+class BEGround;
+class Building;
+class KServerPanel;
+class LoadingLogic;
+class NextOpponent;
+class Ship;
+
+class SceneBattle : public SceneBase, public BECameraRTSListner {
+  public:
+    enum eSkills : int {
+        eS_NONE = -1,
+        eS_LIGHTNING = 10,
+        eS_FLARE = 11,
+        eS_HEAL = 12,
+        eS_NUMB = 13,
+        eS_FIRE = 14,
+        eS_FOG = 15,
+        eS_SUMMON = 16,
+    };
+
+    static inline engine::Ref<SceneBattle> instance;
+
+    // ---- set in the scene ----
+    std::shared_ptr<engine::Template> prefUIRewardItem;
+    engine::Ref<BEGround> ground;
+    engine::Ref<engine::Text> textEnemyName;
+    engine::Ref<engine::Text> textEnemyLevel;
+    engine::Ref<engine::Text> textInfo;
+    engine::Ref<engine::Text> textTime;
+    engine::Ref<engine::Text> textEnergy;
+    engine::Ref<engine::Text> textButtonRetreat;
+    engine::Ref<engine::Text> txt_nextOppCost;
+    engine::Ref<engine::Text> txt_cupText;
+    engine::Ref<engine::GameObject> goReward;
+    engine::Ref<engine::GameObject> goButtonRetreat;
+    engine::Ref<engine::GameObject> goLootAvailable;
+    engine::Ref<engine::GameObject> goLootGained;
+    engine::Ref<engine::GameObject> go_TutorialPanel;
+    engine::Ref<engine::GameObject> goEnemyDamagePanel;
+    engine::Ref<engine::RectTransform> trRootEnergy;
+    engine::Ref<engine::Transform> trUnitRoot;
+    engine::Ref<engine::Transform> trRootRewardList;
+    engine::Ref<engine::Transform> trRootButtonUnit;
+    engine::Ref<engine::Transform> trRootButtonItem;
+    engine::Ref<LoadingLogic> loadingLogic;
+    engine::Ref<NextOpponent> nextOppPanel;
+    engine::Ref<engine::Button> nextOpponentBtn;
+    engine::Ref<KServerPanel> serverPanel;
+
+    // ---- state ----
+    // The server has started the attack; the end report has been taken.
+    bool InGame = false;
+    bool GameEnd = false;
+    // Lobby and battle countdowns, seconds; replaced from the server's times before shown.
+    float timeStart = 30.0F;
+    float timeEnd = 240.0F;
+    // The energy that pays for skills, as the server last reported it.
+    int Energy = 30;
+    // The buttons of the last army answer (battle_army.h).
+    std::vector<BattleUnitRow> Units;
+    std::vector<KAttackUnits::Skill> Items;
+    int UnitSelected = -1;
+    int ItemSelected = -1;
+    eSkills es_currentSkill = eS_NONE;
+    // 1 once Retreat has been pressed once in game.
+    int ButtonRetreatState = 0;
+    bool isStartAttackCalled = false;
+    bool doWorkersRun = false;
+    // The per-frame countdowns may run (the army has loaded).
+    bool b_canUpdate = false;
+    // A scene change has begun.
+    bool b_switchingScenes = false;
+    // The opening camera move is still due.
+    bool b_canMoveCam = true;
+    // Index of the next opponent building to add.
+    int i_userMapBuildingCount = 0;
+    // The next building may be added in the next fixed step.
+    bool b_canLoadNextUserBuilding = false;
+    // The army record held aside while the application is out of focus.
+    std::shared_ptr<const KAttackUnits> l_tempUnits;
+    // The start record the attack runs on (null before the start).
+    std::shared_ptr<const KAttackStart> startAttack;
+    engine::Ref<engine::GameObject> go_shipPlace;
+
+    // ---- operations ----
+    // Requests the start of the attack (the lobby countdown, a continue, each unit drop and
+    // each skill use).
+    void GameStart();
+    // Takes the server's end report: once, and only in game.
+    void GameEndProcess(const KEndAttackReport& rep);
+    void AddAllEvents() override;
+    void ContinueBattle();
+    void BuildingDestroyed(const Building& script);
+    // Continues or finishes putting the opponent's base on the grid.
+    void Load(int idx, int buildingcount);
+    using SceneBase::Load;
+    void StopAllAttack();
+    bool EnergyDelta(int value);
+    void removeShadows();
+    void removeShadowsOnUnits();
+    void OnButtonRetreat();
+    // The timed routines back to the town and to the next opponent (the argument is not read).
+    engine::Routine ReturnTown();
+    engine::Routine goNextOpponent(std::string scene);
+    // Starts goNextOpponent once (the next-opponent panel's answer 0).
+    void startNextOpponent();
+
+    // The opponent whose base this battle loads (its own copy); null before the scene wakes.
+    std::shared_ptr<const KOpponent> opponent() const { return opponent_; }
+    // How many army answers the battle has laid out.
+    int armyLoadCount() const { return armyLoadCount_; }
+    const std::shared_ptr<BattleHandoff>& handoff() const { return handoff_; }
+
+    // ---- engine callbacks ----
+    void Awake() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnDestroy() override;
+
+    // ---- camera listener (the deployment input fills these) ----
+    void OnTouchDown(const engine::Ray&) override {}
+    void OnTouchUp(const engine::Ray&) override {}
+    void OnTouch(const engine::Ray&) override {}
+    void OnDragStart(const engine::Ray&) override {}
+    void OnDragEnd(const engine::Ray&) override {}
+    void OnDrag(const engine::Ray&) override {}
+    void OnLongPress(const engine::Ray&) override {}
+    void OnMouseWheel(float) override {}
+
+  private:
+    void subscribe(bool withShip, bool withTutorial);
+    void takeOpponentMap();
+    void loadNextBuilding();
+    // KLoadArmy: false while there is no connection manager (tried again next step).
+    bool KLoadArmy();
+    void KLoadSkill(const BattleArmyLayout& layout);
+    void PostStart(const KAttackUnits& army);
+    void fillRewards();
+    void applyAttackState(const KReportStateResponse& state);
+    void applyStart(const std::shared_ptr<const KAttackStart>& start);
+    void stepCountdowns(float dt);
+    void runWorkers();
+    void showEnergy();
+    engine::Routine endDisplay(std::shared_ptr<const KEndAttackReport> rep);
+    engine::Routine leaveFor(std::string scene);
+    // Sends the request again after a reconnect unless the watchdog will (it repeats the last
+    // request when it is unanswered and only reads).
+    bool requestAgain(const std::string& rootKey) const;
+
+    std::shared_ptr<BattleHandoff> handoff_ = std::make_shared<BattleHandoff>();
+    engine::Connections events_;
+    engine::Connection shipArrival_;
+    std::shared_ptr<const KOpponent> opponent_;
+    bool mapTaken_ = false;
+    bool armyRequested_ = false;
+    bool postStarted_ = false;
+    bool quitSent_ = false;
+    int armyLoadCount_ = 0;
+    const void* resumeToken_ = nullptr;
+};
+
+// Builds the objects of the "Battle" scene: the canvas with the battle HUD, the watchdog, the
+// message box, the cloud curtain and the next-opponent panel; the grid, the workers, the game
+// clock and the controller.
+void BuildBattleScene();
