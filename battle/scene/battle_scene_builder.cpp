@@ -60,6 +60,8 @@ void registerBattleTemplates() {
 
 void BuildBattleScene() {
     registerBattleTemplates();
+    // The game clock first: its frame time is set before the countdowns read it.
+    GameObject::Create("BETime")->AddComponent<BETime>();
 
     GameObject* canvas = uiObject("Canvas", nullptr);
     canvas->AddComponent<engine::Canvas>();
@@ -124,8 +126,7 @@ void BuildBattleScene() {
             engine::Resources::LoadTemplate(kLoadingOverlayTemplatePath), ui))
         battle->loadingLogic = overlay->GetComponent<LoadingLogic>();
 
-    // The world: the game clock first, so its frame time is set before the countdowns run.
-    GameObject::Create("BETime")->AddComponent<BETime>();
+    // The world.
     BEGround* ground = GameObject::Create("Ground")->AddComponent<BEGround>();
     ground->trDecoRoot = GameObject::Create("DecoRoot")->transform();
     battle->ground = ground;

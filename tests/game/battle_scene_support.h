@@ -3,6 +3,7 @@
 // loads "Battle" and plays the server's answers into it through KComm's events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,11 +11,18 @@
 
 #include "battle/scene/battle_seams.h"
 #include "battle/scene/battle_time.h"
+#include "battle/scene/next_opponent.h"
 #include "battle/scene/scene_battle.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/player/kplayer_data.h"
+#include "client/scene/loading_logic.h"
 #include "client/types/attack_records.h"
+#include "engine/animation/animation.h"
+#include "engine/core/engine.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "net/messages/json_reader.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/game/support/kcomm_event_door.h"
