@@ -82,6 +82,17 @@ TEST_F(BattleResumeTest, LobbyFocusLossBeforeTheLobbyEndTakesTheCountdownFromThe
     EXPECT_EQ(server().count("startAttackRequest"), 0u);
 }
 
+TEST_F(BattleResumeTest, FocusBackWhileLeavingRunsTimeAtOnce) {
+    toLobby();
+    battle()->OnButtonRetreat();
+    battle()->OnApplicationFocus(false);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0F);
+    battle()->OnApplicationFocus(true);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0F) << "a scene change has begun";
+    runFor(1.3);
+    EXPECT_EQ(activeScene(), "Town");
+}
+
 TEST_F(BattleResumeTest, ContinueRestoresTheHeldArmyToTheRebuiltManager) {
     toLobby();
     auto army = server().manager()->KGetAttackUnits();
