@@ -25,6 +25,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/platform/platform.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/selectable.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/support/scenario.h"
 #include "tests/support/test_game_server.h"
@@ -36,9 +37,11 @@ const std::filesystem::path kScenarios =
 
 class BattleEndToEndTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        gametest::ResetGameState();
-        testsupport::applyScenario(testsupport::loadScenario((kScenarios / "attack.json").string()),
+    void SetUp() override { gametest::ResetGameState(); }
+    // The server on the scenario, the client's engine with the game's scenes and a connection
+    // manager.
+    void begin(const std::string& scenario) {
+        testsupport::applyScenario(testsupport::loadScenario((kScenarios / scenario).string()),
                                    server);
         server.start();
         previous = KComm::defaultSettings();
@@ -62,6 +65,8 @@ class BattleEndToEndTest : public ::testing::Test {
     }
     void TearDown() override {
         BattleResultSeams::showResult.clear();
+        if (!engine)
+            return;
         if (auto manager = KCommManager::instance.load())
             manager->closeConnection();
         engine->step();
@@ -90,6 +95,53 @@ class BattleEndToEndTest : public ::testing::Test {
     }
     static SceneBattle* battle() { return SceneBattle::instance.get(); }
 
+    // Connects, logs in and finds an opponent, as the town does before a battle.
+    void findOpponent() {
+        std::atomic<bool> connected{false};
+        engine::Connection onConnected =
+            KComm::KEventConnected.subscribe([&connected] { connected = true; });
+        auto manager = KCommManager::instance.load();
+        ASSERT_TRUE(manager);
+        ASSERT_TRUE(manager->initServer());
+        ASSERT_TRUE(waitReal([&] { return connected.load(); }));
+        manager->loginToServer(nullptr);
+        manager->findOpponent(false);
+        ASSERT_TRUE(waitReal([] { return KPlayerData::currentOpponent.get() != nullptr; }));
+        EXPECT_EQ(KPlayerData::currentOpponent.get()->i_ID, 9001);
+    }
+    // "Battle" loaded; true once its base and army are there.
+    bool battleReady(int opponentId) {
+        return waitReal([opponentId] {
+            return battle() && battle()->opponent() && battle()->opponent()->i_ID == opponentId &&
+                   battle()->b_canUpdate;
+        });
+    }
+    // A drop in the lobby asks for the start; the server starts the attack a second later.
+    void startAttack() {
+        battle()->GameStart();
+        ASSERT_TRUE(waitReal([] { return battle()->InGame; }));
+    }
+    void serverEnds() {
+        ASSERT_TRUE(server.sendJson(
+            R"({"endAttackNotify":{"starCount":1,"cupCount":0,"isWin":0,"resources":[]}})"));
+        ASSERT_TRUE(waitReal([] { return battle()->GameEnd; }));
+        runFor(1.2);
+        EXPECT_EQ(results, 1);
+    }
+    // The result dialog's OK, then the town.
+    void backToTown() {
+        battle()->StartCoroutine(battle()->ReturnTown());
+        runFor(1.3);
+        EXPECT_EQ(engine::SceneManager::activeSceneName(), "Town");
+        ASSERT_TRUE(waitReal([&] { return !server.requests("getUserMapRequest").empty(); }))
+            << "the town asks for the player's base";
+        ASSERT_TRUE(waitReal([&] { return server.requests("quitAttackRequest").size() == 1; }));
+    }
+    void expectScenarioMet() {
+        const testsupport::ExpectationResult expectations = server.checkExpectations();
+        EXPECT_TRUE(expectations.ok) << expectations.summary();
+    }
+
     testsupport::TestGameServer server;
     KCommSettings previous;
     engine::platform::PlatformConfig platformConfig;
@@ -98,58 +150,45 @@ class BattleEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(BattleEndToEndTest, FromTheOpponentToTheTownOnTheServersWord) {
-    std::atomic<bool> connected{false};
-    engine::Connection onConnected =
-        KComm::KEventConnected.subscribe([&connected] { connected = true; });
-    auto manager = KCommManager::instance.load();
-    ASSERT_TRUE(manager);
-    ASSERT_TRUE(manager->initServer());
-    ASSERT_TRUE(waitReal([&] { return connected.load(); }));
-    manager->loginToServer(nullptr);
-    manager->findOpponent(false);
-    ASSERT_TRUE(waitReal([] { return KPlayerData::currentOpponent.get() != nullptr; }));
-    EXPECT_EQ(KPlayerData::currentOpponent.get()->i_ID, 9001);
-    manager.reset();
-
+    begin("attack.json");
+    findOpponent();
     engine::SceneManager::LoadScene("Battle");
     engine->step();
-    ASSERT_NE(battle(), nullptr);
-    // The base, one building per step, then the army.
-    ASSERT_TRUE(waitReal([] { return battle() && battle()->b_canUpdate; }));
+    ASSERT_TRUE(battleReady(9001));
     EXPECT_EQ(battle()->opponent()->buildings->size(), 4u);
     EXPECT_EQ(battle()->i_userMapBuildingCount, 4) << "every building went to the grid";
     EXPECT_EQ(battle()->Units.size(), 1u);
     EXPECT_EQ(battle()->Items.size(), 2u) << "the summon skill is not available";
     EXPECT_EQ(battle()->Energy, 30);
     EXPECT_FALSE(battle()->InGame);
-
-    // A drop in the lobby asks for the start; the server starts the attack a second later.
-    battle()->GameStart();
-    ASSERT_TRUE(waitReal([] { return battle()->InGame; }));
+    startAttack();
     // The frames run game time faster than the real time the server counts in.
     EXPECT_GT(battle()->timeEnd, 100.0F);
     EXPECT_LE(battle()->timeEnd, 180.0F);
-
-    // The server's end.
-    ASSERT_TRUE(server.sendJson(
-        R"({"endAttackNotify":{"starCount":1,"cupCount":0,"isWin":0,"resources":[]}})"));
-    ASSERT_TRUE(waitReal([] { return battle()->GameEnd; }));
-    runFor(1.2);
-    EXPECT_EQ(results, 1);
-
-    // The result's OK.
-    battle()->StartCoroutine(battle()->ReturnTown());
-    runFor(1.3);
-    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Town");
-    ASSERT_TRUE(waitReal([&] { return server.requests("quitAttackRequest").size() == 1; }));
+    serverEnds();
+    backToTown();
     EXPECT_EQ(server.requests("findOpponentRequest").size(), 1u);
     EXPECT_EQ(server.requests("getOpponentMapRequest").size(), 1u);
     EXPECT_EQ(server.requests("getArmyRequest").size(), 1u);
     EXPECT_EQ(server.requests("startAttackRequest").size(), 1u);
-    ASSERT_TRUE(waitReal([&] { return !server.requests("getUserMapRequest").empty(); }))
-        << "the town asks for the player's base";
-    const testsupport::ExpectationResult expectations = server.checkExpectations();
-    EXPECT_TRUE(expectations.ok) << expectations.summary();
+    expectScenarioMet();
+}
+
+TEST_F(BattleEndToEndTest, TheNextOpponentReloadsTheBattleForTheSecondBase) {
+    begin("attack-next.json");
+    findOpponent();
+    engine::SceneManager::LoadScene("Battle");
+    engine->step();
+    ASSERT_TRUE(battleReady(9001));
+    const std::size_t firstBase = battle()->opponent()->buildings->size();
+    battle()->nextOpponentBtn->onClick.Invoke();
+    ASSERT_TRUE(battleReady(9002));
+    EXPECT_LT(battle()->opponent()->buildings->size(), firstBase) << "the smaller base";
+    EXPECT_EQ(server.requests("quitAttackRequest").size(), 0u) << "no quit for the first";
+    startAttack();
+    serverEnds();
+    backToTown();
+    expectScenarioMet();
 }
 
 }  // namespace
