@@ -23,6 +23,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/platform/platform.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/selectable.h"
@@ -129,13 +130,13 @@ class BattleEndToEndTest : public ::testing::Test {
         EXPECT_EQ(results, 1);
     }
     // The result dialog's OK, then the town.
-    void backToTown() {
+    void backToTown(std::size_t quits = 1) {
         battle()->StartCoroutine(battle()->ReturnTown());
         runFor(1.3);
         EXPECT_EQ(engine::SceneManager::activeSceneName(), "Town");
         ASSERT_TRUE(waitReal([&] { return !server.requests("getUserMapRequest").empty(); }))
             << "the town asks for the player's base";
-        ASSERT_TRUE(waitReal([&] { return server.requests("quitAttackRequest").size() == 1; }));
+        ASSERT_TRUE(waitReal([&] { return server.requests("quitAttackRequest").size() == quits; }));
     }
     void expectScenarioMet() {
         const testsupport::ExpectationResult expectations = server.checkExpectations();
@@ -188,6 +189,33 @@ TEST_F(BattleEndToEndTest, TheNextOpponentReloadsTheBattleForTheSecondBase) {
     startAttack();
     serverEnds();
     backToTown();
+    expectScenarioMet();
+}
+
+TEST_F(BattleEndToEndTest, AFocusLossPastTheEndTimeQuitsOnceTheSessionIsResumed) {
+    begin("attack-focus.json");
+    findOpponent();
+    engine::SceneManager::LoadScene("Battle");
+    engine->step();
+    ASSERT_TRUE(battleReady(9001));
+    // The lobby countdown asks for the start once; the server answers it.
+    ASSERT_TRUE(waitReal([] { return battle()->InGame; }));
+    EXPECT_EQ(server.requests("startAttackRequest").size(), 1u);
+
+    // Away for longer than the battle lasts: the watchdog closes the connection, and once the
+    // focus is back it resumes the session, the battle subscribes again and continues.
+    battle()->OnApplicationFocus(false);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0F);
+    runFor(0.2);
+    engine->manualClock()->advance(90.0);
+    battle()->OnApplicationFocus(true);
+    ASSERT_TRUE(waitReal([&] { return server.requests("quitAttackRequest").size() == 1; }))
+        << "the time is out: the battle quits";
+    EXPECT_EQ(engine::Time::timeScale(), 1.0F);
+    EXPECT_EQ(KComm::KEventEndAttackReport.subscriberCount(), 1u);
+    serverEnds();
+    backToTown(2);
+    EXPECT_EQ(server.requests("startAttackRequest").size(), 1u);
     expectScenarioMet();
 }
 
