@@ -4,9 +4,12 @@
 
 #include <limits>
 
+#include "base/camera/be_camera_rts.h"
 #include "base/grid/be_ground.h"
 #include "battle/scene/battle_army.h"
+#include "client/player/be_setting.h"
 #include "client/scene/current_scene.h"
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
@@ -101,6 +104,46 @@ TEST_P(BattleEnergyDisplayTest, FiveSkillsOrMoreMoveTheEnergyDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SkillCounts, BattleEnergyDisplayTest, ::testing::Values(4, 5, 7));
+
+TEST_F(BattleFlowTest, TheCameraMovesInOnceTheCloudsHaveOpened) {
+    loadBattle();
+    ASSERT_TRUE(BECameraRTS::instance && BECameraRTS::instance->trCamera);
+    engine::Transform* eye = BECameraRTS::instance->trCamera.get();
+    const glm::vec3 start = eye->localPosition();
+    runFor(1.0);
+    EXPECT_EQ(eye->localPosition(), start) << "behind the closed clouds nothing moves";
+    deliverMap(0);
+    runFor(1.2);  // the clouds open in 1 s
+    EXPECT_FALSE(battle()->loadingLogic->gameObject()->activeSelf());
+    EXPECT_FALSE(battle()->b_canMoveCam);
+    runFor(1.2);
+    const glm::vec3 end = eye->localPosition();
+    EXPECT_NEAR(end.x, 0.0F, 1e-3F);
+    EXPECT_NEAR(end.y, 0.0F, 1e-3F);
+    EXPECT_NEAR(end.z, -40.0F, 1e-3F);
+}
+
+TEST_F(BattleFlowTest, FakeShadowsFollowTheShadowSetting) {
+    loadBattle();
+    engine::GameObject* worker = engine::GameObject::Create("Worker");
+    worker->setTag("Worker");
+    engine::GameObject* plane = engine::GameObject::Create("Shadow_plane", worker->transform());
+    engine::GameObject* other = engine::GameObject::Create("Body", worker->transform());
+    engine::GameObject* unit = engine::GameObject::Create("Unit");
+    unit->setTag("Unit");
+    engine::GameObject* unitShadow = engine::GameObject::Create("unit_shadow", unit->transform());
+    BESetting::ShadowsEnabled = 1;
+    battle()->removeShadows();
+    battle()->removeShadowsOnUnits();
+    EXPECT_FALSE(plane->activeSelf()) << "real shadows drawn: the fake one goes";
+    EXPECT_TRUE(other->activeSelf());
+    EXPECT_FALSE(unitShadow->activeSelf());
+    BESetting::ShadowsEnabled = 0;
+    battle()->removeShadows();
+    battle()->removeShadowsOnUnits();
+    EXPECT_TRUE(plane->activeSelf());
+    EXPECT_TRUE(unitShadow->activeSelf());
+}
 
 // ---- the lobby countdown ----
 
