@@ -66,8 +66,9 @@ TEST_P(TownLoadTest, PutsTheWholeBaseOnTheGridAndCompletesOnce) {
     engine::LogCapture log(engine::LogLevel::Info);
     ASSERT_TRUE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithSpreadBuildings(n)));
     runFor(0.05);
-    // At most one building per frame: give the load a frame per building and some more.
-    runFor((n + 10) / 60.0);
+    // At most one building per fixed step (50 a second): give the load a step per building and
+    // some more.
+    runFor((n + 10) / 40.0);
     EXPECT_EQ(SceneTown::instance->loading().added(), static_cast<std::size_t>(n));
     EXPECT_FALSE(SceneTown::instance->loading().loading());
     EXPECT_EQ(BEGround::instance()->GetBuildingList().size(), static_cast<std::size_t>(n));
