@@ -9,8 +9,9 @@
 // first.
 //
 // Decision: the wait is a routine of the town on the main thread that waits on unscaled (real)
-// time, not a timer on another thread: the box is opened where every screen is touched, the
-// wait ends with the scene, and a paused or scaled game clock does not hold the answer back.
+// time, not a timer on another thread: the flag it sets is written and read on the main thread
+// only, the wait ends with the scene (no timer outlives the town), and it lasts 0.3 s of real
+// time like the tweens, whatever the time scale. The next fixed step opens the box.
 enum class FindOpponentOutcome { None, Attack, AttackWithGem, NotEnoughGems, NoUnits };
 
 inline constexpr double kFindOpponentWaitSeconds = 0.3;

@@ -119,13 +119,14 @@ TEST_F(TownSceneTest, TakesTheBaseFromTheUserMapAnswerAndTheWatchdogGoesBackOnli
     ASSERT_TRUE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithBuildings(3)))
         << "the town is subscribed";
     RaiseKCommEvent(KComm::KEventRemoveServerLoading, false);
+    EXPECT_TRUE(KCommManager::b_dataReady) << "set by the handler";
     EXPECT_EQ(SceneTown::instance->userDataCount(), 0) << "taken on the main thread";
     runFor(0.05);
     EXPECT_EQ(SceneTown::instance->userDataCount(), 1);
     EXPECT_TRUE(log.contains("Town: base arrived, 3 buildings"));
     ASSERT_TRUE(SceneTown::instance->userData());
     EXPECT_EQ(SceneTown::instance->userData()->buildings->size(), 3u);
-    EXPECT_TRUE(KCommManager::b_dataReady);
+    EXPECT_FALSE(KCommManager::b_dataReady) << "taken by the fixed step";
     EXPECT_EQ(KServerPanel::instance->connectionState(), KServerPanel::eCS_ONLINE);
     EXPECT_FALSE(KServerPanel::instance->overlayShown());
 }
