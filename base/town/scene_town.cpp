@@ -235,7 +235,7 @@ void SceneTown::loadNextBuilding() {
     const std::size_t total = loading_.total();
     const std::size_t tenth = loading_.added() * 10 / total;
     if (tenth != (loading_.added() - 1) * 10 / total)
-        engine::Log::info("Town: loading " + std::to_string(tenth * 10) + "%");
+        engine::Log::info("Town: loading " + std::to_string(loading_.added() * 100 / total) + "%");
     BEGround* ground = BEGround::instance();
     const auto& list = loadingUser_ ? loadingUser_->buildings : nullptr;
     if (!ground || !list || step.index >= list->size()) {

@@ -145,5 +145,6 @@ void SceneTown::LateUpdate() {
     if (!rig)
         return;
     b_canMoveCamera = false;
-    StartTownOpeningMove(*rig);
+    if (StartTownOpeningMove(*rig))
+        engine::Log::info("Town: the clouds have opened, the camera moves in");
 }
