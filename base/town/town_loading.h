@@ -25,6 +25,8 @@ class TownLoading {
     bool loading() const { return active_; }
     // How many buildings of the current map were added.
     std::size_t added() const { return next_; }
+    // The number of buildings of the current map.
+    std::size_t total() const { return count_; }
 
   private:
     std::size_t count_ = 0;

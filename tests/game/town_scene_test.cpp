@@ -66,8 +66,9 @@ TEST_P(TownLoadTest, PutsTheWholeBaseOnTheGridAndCompletesOnce) {
     engine::LogCapture log(engine::LogLevel::Info);
     ASSERT_TRUE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithSpreadBuildings(n)));
     runFor(0.05);
-    // At most one building per frame: give the load a frame per building and some more.
-    runFor((n + 10) / 60.0);
+    // At most one building per fixed step (50 a second): give the load a step per building and
+    // some more.
+    runFor((n + 10) / 40.0);
     EXPECT_EQ(SceneTown::instance->loading().added(), static_cast<std::size_t>(n));
     EXPECT_FALSE(SceneTown::instance->loading().loading());
     EXPECT_EQ(BEGround::instance()->GetBuildingList().size(), static_cast<std::size_t>(n));
@@ -118,13 +119,14 @@ TEST_F(TownSceneTest, TakesTheBaseFromTheUserMapAnswerAndTheWatchdogGoesBackOnli
     ASSERT_TRUE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithBuildings(3)))
         << "the town is subscribed";
     RaiseKCommEvent(KComm::KEventRemoveServerLoading, false);
+    EXPECT_TRUE(KCommManager::b_dataReady) << "set by the handler";
     EXPECT_EQ(SceneTown::instance->userDataCount(), 0) << "taken on the main thread";
     runFor(0.05);
     EXPECT_EQ(SceneTown::instance->userDataCount(), 1);
     EXPECT_TRUE(log.contains("Town: base arrived, 3 buildings"));
     ASSERT_TRUE(SceneTown::instance->userData());
     EXPECT_EQ(SceneTown::instance->userData()->buildings->size(), 3u);
-    EXPECT_TRUE(KCommManager::b_dataReady);
+    EXPECT_FALSE(KCommManager::b_dataReady) << "taken by the fixed step";
     EXPECT_EQ(KServerPanel::instance->connectionState(), KServerPanel::eCS_ONLINE);
     EXPECT_FALSE(KServerPanel::instance->overlayShown());
 }
