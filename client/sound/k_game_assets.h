@@ -20,4 +20,8 @@ class KGameAssets : public engine::Component {
     std::vector<SoundAudioClip> soundAudioClips;
 
     void Awake() override;
+
+    // The game's clip set on this machine: one silent clip per sound, named "Sounds/<name>",
+    // so that every sound the game asks for exists and plays for its length.
+    static std::vector<SoundAudioClip> HeadlessClips();
 };

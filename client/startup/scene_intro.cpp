@@ -8,6 +8,7 @@
 #include "client/player/kplayer_data.h"
 #include "client/scene/loading_manager.h"
 #include "client/services/sec_to_string.h"
+#include "client/sound/k_game_assets.h"
 #include "client/startup/dialog_attack.h"
 #include "client/startup/startup_settings.h"
 #include "client/watchdog/comm_manager_template.h"
@@ -582,6 +583,10 @@ void BuildIntroScene() {
     uiText("Text", update, "A new version is available.");
     uiButton("ButtonGoogleUpdate", update, &SceneIntro::UpdateGooglePlay);
     uiButton("ButtonAppStoreUpdate", update, &SceneIntro::UpdateAppstpre);
+
+    // The sound-asset holder stays for the whole run (the first one to wake is kept).
+    GameObject::Create("GameAssets")->AddComponent<KGameAssets>()->soundAudioClips =
+        KGameAssets::HeadlessClips();
 
     GameObject* controller = GameObject::Create("SceneIntro");
     controller->AddComponent<engine::AudioSource>();
