@@ -47,8 +47,8 @@ void KUnitWeapon::initProjectiles(KUnitBase::eUnitType type) {
     l_projectiles.clear();
     const int count = PoolSize(type);
     for (int i = 0; i < count; ++i) {
-        engine::GameObject* made = go_projectile ? engine::Object::Instantiate(go_projectile)
-                                                 : nullptr;
+        engine::GameObject* made =
+            go_projectile ? engine::Object::Instantiate(go_projectile) : nullptr;
         if (!made) {
             engine::Log::error("NULL A LÖVEDÉK!!!!");
             continue;
@@ -108,7 +108,8 @@ engine::GameObject* KUnitWeapon::BuildingToPass(engine::Transform* target) const
     const glm::vec3 direction = (transform()->position() + kHalfUp) - from;
     if (glm::dot(direction, direction) == 0.0f)
         return nullptr;
-    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(engine::Ray(from, direction))) {
+    for (const engine::RaycastHit& hit :
+         engine::Physics::RaycastAll(engine::Ray(from, direction))) {
         engine::GameObject* go = hit.gameObject();
         if (go && go->CompareTag("Building") && go != target->gameObject())
             return go;

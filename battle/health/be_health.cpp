@@ -32,8 +32,8 @@ void BEHealth::Awake() {
 
 void BEHealth::Start() {
     if (damagePrefab) {
-        engine::Transform* parent = damageEffectTransform ? damageEffectTransform.get()
-                                                          : transform();
+        engine::Transform* parent =
+            damageEffectTransform ? damageEffectTransform.get() : transform();
         BEObjectPool::Spawn(damagePrefab, parent);
     }
     if (prefUI) {

@@ -54,7 +54,8 @@ void BEHealth::OnDamage(float amount) {
         if (DeadNotifier.empty())
             Dead();
         else
-            gameObject()->SendMessage(DeadNotifier, engine::SendMessageOptions::DontRequireReceiver);
+            gameObject()->SendMessage(DeadNotifier,
+                                      engine::SendMessageOptions::DontRequireReceiver);
     }
     UpdateHealthUI();
 }

@@ -75,7 +75,8 @@ void KImpact::enterAsUnitImpact(engine::GameObject& go) {
     if (halfDamageOnWeapon)
         HealthSeams::setDefenseDamageHalved.call(&go, true);
     if (overTimeEffect && go.GetComponentsInChildren<OvertimeDmg>(true).empty()) {
-        if (engine::GameObject* made = engine::Object::Instantiate(overTimeEffect, go.transform())) {
+        if (engine::GameObject* made =
+                engine::Object::Instantiate(overTimeEffect, go.transform())) {
             made->transform()->setLocalPosition(glm::vec3(0.0f));
             if (OvertimeDmg* overtime = made->GetComponent<OvertimeDmg>())
                 overtime->InitOvertimeDamage(kOvertimeDamage, kOvertimeDuration, kOvertimeWait,

@@ -29,9 +29,9 @@ void OvertimeDmg::Update() {
         return;
     if (!particle) {
         engine::Transform* parent = transform()->parent();
-        engine::Log::warning("Particle is null on: " +
-                             (parent ? parent->gameObject()->name() : std::string()) +
-                             "; and the particle is: " + gameObject()->name());
+        engine::Log::warning(
+            "Particle is null on: " + (parent ? parent->gameObject()->name() : std::string()) +
+            "; and the particle is: " + gameObject()->name());
         return;
     }
     if (!particle->isPlaying())

@@ -102,8 +102,7 @@ class UnitRig {
     std::vector<ShotRecord> shots;
     HookGuard<Hook<engine::GameObject*, const ArmyShot&>,
               std::function<void(engine::GameObject*, const ArmyShot&)>>
-        shotSeam{FireSeams::resetArmyProjectile,
-                 [this](engine::GameObject* p, const ArmyShot& s) {
+        shotSeam{FireSeams::resetArmyProjectile, [this](engine::GameObject* p, const ArmyShot& s) {
                      shots.push_back({p, s, engine::Time::time()});
                  }};
 };

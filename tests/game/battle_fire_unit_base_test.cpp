@@ -35,11 +35,12 @@ TEST(UnitDamageTable, DamagePerShotFollowsTheUnitType) {
     };
     // Shot interval 1.5 s, damage per second 10; a unit with no listed type keeps its 7.
     const std::vector<Case> cases = {
-        {U::eUT_ARCHER, 10.0f},       {U::eUT_WARRIOR, 10.0f},  {U::eUT_WIZZARD, 10.0f},
-        {U::eUT_HEALER, -10.0f},      {U::eUT_HEAVY_BANDIT, 15.0f}, {U::eUT_ROCKET, 15.0f},
-        {U::eUT_ELEPHANT, 15.0f},     {U::eUT_BOMBER, 15.0f},   {U::eUT_CENTAUR, 15.0f},
-        {U::eUT_MINI_DRAGON, 15.0f},  {U::eUT_NONE, 7.0f},
-        {static_cast<U::eUnitType>(42), 7.0f},
+        {U::eUT_ARCHER, 10.0f},       {U::eUT_WARRIOR, 10.0f},
+        {U::eUT_WIZZARD, 10.0f},      {U::eUT_HEALER, -10.0f},
+        {U::eUT_HEAVY_BANDIT, 15.0f}, {U::eUT_ROCKET, 15.0f},
+        {U::eUT_ELEPHANT, 15.0f},     {U::eUT_BOMBER, 15.0f},
+        {U::eUT_CENTAUR, 15.0f},      {U::eUT_MINI_DRAGON, 15.0f},
+        {U::eUT_NONE, 7.0f},          {static_cast<U::eUnitType>(42), 7.0f},
     };
     UnitRig rig;
     for (const Case& c : cases) {
@@ -178,6 +179,8 @@ class FireSound : public ::testing::Test {
             assets->soundAudioClips.push_back(
                 {s, engine::MakeAudioClip(std::string(KAudioManager::Name(s)))});
         go->SetActive(true);
+        // Past the start stamps of the rate-limited attack sounds.
+        runFor(rig.engine, 10.0);
     }
     void TearDown() override {
         KAudioManager::resetForTests();
@@ -192,11 +195,16 @@ TEST_F(FireSound, EachShotPlaysTheAttackSoundOfTheUnitType) {
         std::optional<std::string> sound;
     };
     const std::vector<Case> cases = {
-        {U::eUT_ARCHER, "es_MONSTER_ATTACK_1"},   {U::eUT_HEAVY_BANDIT, "es_MONSTER_ATTACK_2"},
-        {U::eUT_ROCKET, "es_MONSTER_ATTACK_3"},   {U::eUT_WARRIOR, "es_MONSTER_ATTACK_4"},
-        {U::eUT_ELEPHANT, "es_MONSTER_ATTACK_5"}, {U::eUT_CENTAUR, "es_MONSTER_ATTACK_8"},
-        {U::eUT_WIZZARD, "es_MONSTER_ATTACK_9"},  {U::eUT_HEALER, std::nullopt},
-        {U::eUT_BOMBER, std::nullopt},            {U::eUT_MINI_DRAGON, std::nullopt},
+        {U::eUT_ARCHER, "es_MONSTER_ATTACK_1"},
+        {U::eUT_HEAVY_BANDIT, "es_MONSTER_ATTACK_2"},
+        {U::eUT_ROCKET, "es_MONSTER_ATTACK_3"},
+        {U::eUT_WARRIOR, "es_MONSTER_ATTACK_4"},
+        {U::eUT_ELEPHANT, "es_MONSTER_ATTACK_5"},
+        {U::eUT_CENTAUR, "es_MONSTER_ATTACK_8"},
+        {U::eUT_WIZZARD, "es_MONSTER_ATTACK_9"},
+        {U::eUT_HEALER, std::nullopt},
+        {U::eUT_BOMBER, std::nullopt},
+        {U::eUT_MINI_DRAGON, std::nullopt},
     };
     engine::GameObject* target = rig.building({5, 0, 0});
     for (const Case& c : cases) {

@@ -44,10 +44,9 @@ TEST(UnitWeaponPool, EachUnitTypeGetsItsOwnNumberOfInactiveProjectiles) {
         std::size_t size;
     };
     const std::vector<Case> cases = {
-        {U::eUT_ARCHER, 1},   {U::eUT_HEAVY_BANDIT, 10}, {U::eUT_ROCKET, 2},
-        {U::eUT_WARRIOR, 1},  {U::eUT_ELEPHANT, 2},      {U::eUT_HEALER, 0},
-        {U::eUT_BOMBER, 2},   {U::eUT_CENTAUR, 1},       {U::eUT_WIZZARD, 1},
-        {U::eUT_MINI_DRAGON, 2}, {U::eUT_NONE, 0},
+        {U::eUT_ARCHER, 1},   {U::eUT_HEAVY_BANDIT, 10}, {U::eUT_ROCKET, 2}, {U::eUT_WARRIOR, 1},
+        {U::eUT_ELEPHANT, 2}, {U::eUT_HEALER, 0},        {U::eUT_BOMBER, 2}, {U::eUT_CENTAUR, 1},
+        {U::eUT_WIZZARD, 1},  {U::eUT_MINI_DRAGON, 2},   {U::eUT_NONE, 0},
     };
     UnitRig rig;
     std::vector<KUnitBase*> units;
@@ -164,8 +163,7 @@ TEST(UnitWeaponShots, AnArcherWaitsForItsOneArrowAndABanditKeepsTenInTheAir) {
     EXPECT_EQ(rig.shots.size(), 10u);
     EXPECT_EQ(UnitRig::inFlight(gunOf(bandit)), 10);
     for (std::size_t i = 0; i < rig.shots.size(); ++i)
-        EXPECT_EQ(rig.shots[i].projectile, gunOf(bandit).l_projectiles[i].get())
-            << "pool order";
+        EXPECT_EQ(rig.shots[i].projectile, gunOf(bandit).l_projectiles[i].get()) << "pool order";
     EXPECT_EQ(rig.shots[0].shot.attackType, U::eAT_RAPID);
     EXPECT_FLOAT_EQ(rig.shots[0].shot.speed, 12.0f);
     EXPECT_FLOAT_EQ(rig.shots[0].shot.rangeToHit, 0.4f);
@@ -283,13 +281,15 @@ class HealerShot : public ::testing::Test {
     std::vector<std::pair<engine::GameObject*, int>> states;
     engine::GameObject* lowest = nullptr;
     HookGuard<Hook<engine::GameObject*, float>, std::function<void(engine::GameObject*, float)>>
-        effectSeam{FireSeams::activateHealEffect,
-                   [this](engine::GameObject* u, float s) { effects.push_back({u, s}); }};
+        effectSeam{FireSeams::activateHealEffect, [this](engine::GameObject* u, float s) {
+                       effects.push_back({u, s});
+                   }};
     HookGuard<Hook<engine::GameObject*>, std::function<void(engine::GameObject*)>> resetSeam{
         FireSeams::targetReset, [this](engine::GameObject* u) { resets.push_back(u); }};
     HookGuard<Hook<engine::GameObject*, int>, std::function<void(engine::GameObject*, int)>>
-        stateSeam{FireSeams::setUnitState,
-                  [this](engine::GameObject* u, int s) { states.push_back({u, s}); }};
+        stateSeam{FireSeams::setUnitState, [this](engine::GameObject* u, int s) {
+                      states.push_back({u, s});
+                  }};
     HookGuard<Hook<engine::GameObject*, engine::GameObject*, engine::GameObject*&>,
               std::function<void(engine::GameObject*, engine::GameObject*, engine::GameObject*&)>>
         lowestSeam{FireSeams::findLowestHealthAround,

@@ -127,7 +127,7 @@ TEST_F(UnitHealth, AUnitDiesOnceWithItsReportSoundAndDeadCount) {
     archer->GetComponent<U>()->RegisterMessage("DeadNotifier", [&] { ++notified; });
     rig.frame();
     health->OnDamage(150.0f);
-    health->OnDamage(10.0f);   // a second hit in the same frame
+    health->OnDamage(10.0f);    // a second hit in the same frame
     health->OnDamage(-500.0f);  // and a heal: a dead health ignores both
     EXPECT_FLOAT_EQ(health->health, 0.0f);
     EXPECT_EQ(notified, 1) << "the unit's own notifier plays its death, not Dead() at once";
@@ -177,8 +177,9 @@ TEST_F(UnitHealth, ASummonedDragonDiesSilently) {
     EXPECT_EQ(played("eS_MONSTER_KILL"), 0u);
     EXPECT_EQ(reports(), 0u);
     EXPECT_TRUE(deadCounts.empty());
+    engine::Ref<engine::GameObject> kept(dragon);
     rig.frame();
-    EXPECT_TRUE(dragon->isDestroyed()) << "with no notifier it is removed at once";
+    EXPECT_FALSE(kept) << "with no notifier it is removed at once";
 }
 
 TEST_F(UnitHealth, LostUnitsAreReportedOnlyWhileABattleSceneExists) {
