@@ -1,6 +1,9 @@
 #include "base/town/scene_town.h"
 
+#include "base/camera/be_camera_rts.h"
 #include "base/grid/be_ground.h"
+#include "base/town/town_touch.h"
+#include "base/town/town_touch_camera.h"
 #include "base/worker/be_worker_manager.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
@@ -66,6 +69,9 @@ void SceneTown::Awake() {
         if (engine::GameObject* go = engine::GameObject::Find("Canvas/KServerPanel"))
             serverPanel = go->GetComponent<KServerPanel>();
     AddAllEvents();
+    // Touch input.
+    if (!touch)
+        touch = gameObject()->AddComponent<TownTouch>();
 }
 
 void SceneTown::Start() {
@@ -95,6 +101,9 @@ void SceneTown::Update() {
         loading_.begin(count);
         KPlayerData::b_isInLoad = true;
         b_canLoadNextUserBuilding = true;
+        // Touch input: the rig's gestures go to the town's touch handling from now on.
+        if (BECameraRTS* rig = BECameraRTS::instance.get())
+            rig->Listner = touch.get();
     }
     if (b_canLoadNextUserBuilding) {
         b_canLoadNextUserBuilding = false;
@@ -160,5 +169,7 @@ void BuildTownScene() {
     ground->trDecoRoot = engine::GameObject::Create("DecoRoot")->transform();
     auto* workers = engine::GameObject::Create("WorkerManager")->AddComponent<BEWorkerManager>();
     workers->trUnitRoot = engine::GameObject::Create("UnitRoot")->transform();
+    // Touch input: the camera rig the town's touches come through.
+    CreateTownCameraRig();
     engine::GameObject::Create("SceneTown")->AddComponent<SceneTown>();
 }

@@ -16,12 +16,17 @@
 #include "engine/core/signal.h"
 
 class KServerPanel;
+class TownTouch;
 
 class SceneTown : public SceneBase {
   public:
     static inline engine::Ref<SceneTown> instance;
 
     engine::Ref<KServerPanel> serverPanel;
+
+    // Touch input: what the camera rig's gestures mean in the town (town_touch.h). Made when
+    // the town wakes; the rig's listener once the base has arrived.
+    engine::Ref<TownTouch> touch;
 
     // Set when a building model has loaded: the town may load its next building.
     static inline bool b_canLoadNextUserBuilding = false;
