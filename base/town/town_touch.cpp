@@ -76,8 +76,8 @@ bool TownTouch::waitingOrTutorial() {
     if (KPlayerData::b_needTutorial)
         return true;
     const KServerPanel* panel = KServerPanel::instance.get();
-    return panel && (panel->overlayShown() ||
-                     panel->connectionState() == KServerPanel::eCS_DATASEND);
+    return panel &&
+           (panel->overlayShown() || panel->connectionState() == KServerPanel::eCS_DATASEND);
 }
 
 bool TownTouch::touchBlocked() {
@@ -171,6 +171,7 @@ void TownTouch::OnDragStart(const engine::Ray& /*ray*/) {
         return;
     cameraFollowsFinger(false);
     dragging_ = true;
+    dragFrom_ = building->tilePos;
     engine::Log::info("Town: dragging " + building->s_UniqueID + " from tile " +
                       tileText(*building));
     KAudioManager::PlayOneShot(KAudioManager::eSound::eS_BUILDING_MOVE, kMoveSoundVolume);
@@ -221,7 +222,9 @@ void TownTouch::OnDragEnd(const engine::Ray& /*ray*/) {
         if (building->Landable && building->OnceLanded) {
             if (BEGround* ground = BEGround::instance())
                 ground->BuildingLand();
-            if (auto manager = KCommManager::instance.load()) {
+            // Dropped where it stood (or never moved, as a decoration): nothing to tell.
+            const bool moved = building->Landed && building->tilePos != dragFrom_;
+            if (auto manager = KCommManager::instance.load(); manager && moved) {
                 engine::Log::info("Town: " + building->s_UniqueID + " moved to tile " +
                                   tileText(*building));
                 manager->changePosition(PlacementOf(*building));

@@ -13,9 +13,11 @@
 // A drag that ends while it is blocked is not left hanging: the lifted building goes back to
 // the place it last landed on (where the server has it) and the camera's panning and glide,
 // switched off for the drag, come back. Only a once-landed building dropped on a free place
-// sends its new tile, once per drag.
+// other than where it stood sends its new tile, once per drag.
 //
 // Main thread only (the rig's per-frame step).
+#include <glm/vec2.hpp>
+
 #include "base/camera/be_camera_rts_listner.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -68,4 +70,6 @@ class TownTouch : public engine::Component, public BECameraRTSListner {
 
     // Panning and glide are off for a drag of the selected building.
     bool dragging_ = false;
+    // Where the dragged building stood when the drag started.
+    glm::vec2 dragFrom_{0.0f};
 };

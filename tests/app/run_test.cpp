@@ -89,8 +89,9 @@ TEST_F(AppRunTest, TheRunScenarioReachesTheTown) {
     EXPECT_TRUE(printed.has("Town: b-store-1 moved to tile (25, 22)"));
     const auto moves = server.requests("changePositionRequest");
     ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].json,
-              R"({"changePositionRequest":{"buildingUniqueId":"b-store-1","newTilePos":{"x":5,"z":5}}})");
+    EXPECT_EQ(
+        moves[0].json,
+        R"({"changePositionRequest":{"buildingUniqueId":"b-store-1","newTilePos":{"x":5,"z":5}}})");
     EXPECT_TRUE(printed.has("answer: changePositionResponse, result 0"));
 }
 
