@@ -102,6 +102,7 @@ TEST_F(AppRunTest, TheDropScenarioResumesAndTheTownGetsItsAnswer) {
     EXPECT_TRUE(printed.has("watchdog: sending getUserMapRequest again"));
     EXPECT_TRUE(printed.has("Town: base arrived, 4 buildings"));
     EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u);
+    EXPECT_EQ(server.requests("changePositionRequest").size(), 1u) << "the scripted drag";
 }
 
 }  // namespace
