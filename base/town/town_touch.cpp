@@ -171,7 +171,8 @@ void TownTouch::OnDragStart(const engine::Ray& /*ray*/) {
         return;
     cameraFollowsFinger(false);
     dragging_ = true;
-    dragFrom_ = building->tilePos;
+    // Where it last landed (a building left lifted by an earlier drop keeps that place there).
+    dragFrom_ = building->Landed ? building->tilePos : building->tilePosOld;
     engine::Log::info("Town: dragging " + building->s_UniqueID + " from tile " +
                       tileText(*building));
     KAudioManager::PlayOneShot(KAudioManager::eSound::eS_BUILDING_MOVE, kMoveSoundVolume);
@@ -222,7 +223,8 @@ void TownTouch::OnDragEnd(const engine::Ray& /*ray*/) {
         if (building->Landable && building->OnceLanded) {
             if (BEGround* ground = BEGround::instance())
                 ground->BuildingLand();
-            // Dropped where it stood (or never moved, as a decoration): nothing to tell.
+            // Back on the place it last landed on (or never moved, as a decoration): nothing
+            // to tell.
             const bool moved = building->Landed && building->tilePos != dragFrom_;
             if (auto manager = KCommManager::instance.load(); manager && moved) {
                 engine::Log::info("Town: " + building->s_UniqueID + " moved to tile " +

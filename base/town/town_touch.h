@@ -70,6 +70,6 @@ class TownTouch : public engine::Component, public BECameraRTSListner {
 
     // Panning and glide are off for a drag of the selected building.
     bool dragging_ = false;
-    // Where the dragged building stood when the drag started.
+    // Where the dragged building last landed when the drag started.
     glm::vec2 dragFrom_{0.0f};
 };

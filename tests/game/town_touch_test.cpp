@@ -335,6 +335,43 @@ TEST_F(TownTouchTest, OnlyADragOfTheSelectedMovableBuildingOntoFreeGroundMovesIt
     }
 }
 
+TEST_F(TownTouchTest, ABuildingDroppedWhereItDoesNotFitStaysLiftedUntilMovedToAFreePlace) {
+    Building* store = building("b-store");
+    Building* hall = building("b-hall");
+    ASSERT_TRUE(store && hall);
+    const glm::vec2 home = store->tilePos;
+    selectByTap(*store);
+    dragTo(centreOf(*store), centreOf(*hall));
+    endDrag(centreOf(*hall));
+    ASSERT_FALSE(store->Landed) << "it does not fit on the hall";
+    ASSERT_EQ(selected(), store);
+    EXPECT_TRUE(rig().camPanningUse);
+
+    struct Case {
+        const char* what;
+        glm::vec2 to;
+        bool sent;
+    };
+    for (const Case c : {Case{"back to where the server has it: nothing to tell", home, false},
+                         Case{"onto a free place: sent once", {30.0f, 24.0f}, true}}) {
+        SCOPED_TRACE(c.what);
+        if (store->Landed) {  // lifted again on the hall, as at the start
+            dragTo(centreOf(*store), centreOf(*hall));
+            endDrag(centreOf(*hall));
+        }
+        ASSERT_FALSE(store->Landed);
+        server().clear();
+        const glm::vec3 to = tileCentre(static_cast<int>(c.to.x), static_cast<int>(c.to.y), 3);
+        dragTo(centreOf(*store), to);
+        endDrag(to);
+        EXPECT_TRUE(store->Landed);
+        EXPECT_EQ(store->tilePos, c.to);
+        EXPECT_EQ(server().count("changePositionRequest"), c.sent ? 1u : 0u);
+        if (c.sent)
+            requestAnswered();
+    }
+}
+
 TEST_F(TownTouchTest, ABuildingFromTheShopIsDraggedButNotSentAndTheShopTapDeletesIt) {
     const auto shop = gridtest::shopRecord(Building::GOLD_STORAGE, 3);
     Building* fresh = ground().BuildingAdd(nullptr, nullptr, nullptr, &shop).building.get();
