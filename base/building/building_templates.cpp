@@ -112,6 +112,7 @@ void dragonBase(GameObject& root) {
 }
 
 void model(GameObject& root, int id) {
+    root.setTag("Building");  // what a touch in the town or a shot in battle looks for
     root.AddComponent<engine::BoxCollider>();
     root.AddComponent<BuildingLogic>();
     if (id == Building::ENERGY_SHIELD) {

@@ -188,8 +188,8 @@ void BECameraRTS::endPinch() {
     InPinch = false;
     bInTouch = false;
     pinchType = PinchType::None;
-    // Panning as it was before the pinch; a listener that switched it on meanwhile wins.
-    camPanningUse = panningBeforePinch_ || camPanningUse;
+    // Panning as the scene last set it, before or during the pinch.
+    camPanningUse.hold(false);
 }
 
 void BECameraRTS::onPrimaryHeld(int touches, bool battleLocked) {
@@ -316,8 +316,7 @@ void BECameraRTS::onTwoFingers() {
         vPinchPickCenterStart = picked ? center : glm::vec3(0.0f);
         fPinchDistanceStart = distance;
         vPinchDirStart = direction;
-        panningBeforePinch_ = camPanningUse;
-        camPanningUse = false;
+        camPanningUse.hold(true);
         return;
     }
 

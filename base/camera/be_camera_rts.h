@@ -9,8 +9,8 @@
 // Gestures: a touch becomes a drag once it is more than 5 pixels from where it went down, a
 // long press after LongTabPeriod without that; its release gives OnTouchUp, then OnDragEnd
 // (drag) or OnTouch (tap). Two fingers make a pinch; while it runs panning is off, and when it
-// ends panning is as it was before the pinch (unless a listener switched it on meanwhile), so
-// a scene that switched panning off keeps it off.
+// ends panning is what the scene last set (PanningSwitch): a scene that switched panning off,
+// before or during the pinch, keeps it off.
 //
 // Nothing reaches the rig in the town while the tutorial runs, nor while the first touch is
 // over a screen control (IsOverUI); a touch that went down on a control gives no gesture at
@@ -37,6 +37,28 @@ namespace engine {
 class Camera;
 class Transform;
 }  // namespace engine
+
+// camPanningUse: whether one-finger drags pan the camera. The scenes switch it (off while the
+// player drags a building or a deployment, on again afterwards); a running pinch holds panning
+// off on top of that without taking the scene's switch, so when the pinch ends panning is
+// what the scene last asked for, whether it asked before or during the pinch.
+class PanningSwitch {
+  public:
+    PanningSwitch& operator=(bool on) {
+        wanted_ = on;
+        return *this;
+    }
+    // Panning now: the scene wants it and no pinch holds it off.
+    operator bool() const { return wanted_ && !held_; }
+    // What the scene last asked for.
+    bool wanted() const { return wanted_; }
+    // The rig's own hold during a pinch.
+    void hold(bool held) { held_ = held; }
+
+  private:
+    bool wanted_ = true;
+    bool held_ = false;
+};
 
 // The rig's receiver. A listener that is an engine object (a scene controller) reads as none
 // once it is destroyed; any other listener must be cleared by its owner before it goes.
@@ -67,7 +89,7 @@ class BECameraRTS : public engine::Component {
     engine::Ref<engine::Camera> camMain;
 
     CameraListnerSlot Listner;
-    bool camPanningUse = true;
+    PanningSwitch camPanningUse;
 
     bool BorderUse = true;
     float XMin = -30.0f;
@@ -148,6 +170,5 @@ class BECameraRTS : public engine::Component {
     void runShake();
     void runGlide();
 
-    bool panningBeforePinch_ = true;
     bool pressedOnUI_ = false;
 };

@@ -7,6 +7,7 @@
 #include "base/town/town_camera.h"
 #include "base/town/town_hud.h"
 #include "base/town/town_seams.h"
+#include "base/town/town_touch.h"
 #include "base/worker/be_worker_manager.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
@@ -138,6 +139,9 @@ void SceneTown::Awake() {
     b_canUpdateGame = false;
     i_userMapBuildingCount = 0;
     subscribeTownEvents();
+    // Touch input.
+    if (!touch)
+        touch = gameObject()->AddComponent<TownTouch>();
 }
 
 void SceneTown::OnEnable() {
@@ -213,6 +217,9 @@ void SceneTown::postArrival() {
         camera->SetCameraPosition(glm::vec3(0.0f));
         camera->SetCameraZoom(70.0f);
     }
+    // Touch input: the rig's gestures go to the town's touch handling from now on.
+    if (BECameraRTS* rig = BECameraRTS::instance.get())
+        rig->Listner = touch.get();
     i_userMapBuildingCount = 0;
     loading_.begin(count);
     KPlayerData::b_isInLoad = true;

@@ -35,10 +35,15 @@ class Button;
 class GameObject;
 class Text;
 }  // namespace engine
+class TownTouch;
 
 class SceneTown : public SceneBase {
   public:
     static inline engine::Ref<SceneTown> instance;
+
+    // Touch input: what the camera rig's gestures mean in the town (town_touch.h). Made when
+    // the town wakes; the rig's listener once the base has arrived.
+    engine::Ref<TownTouch> touch;
 
     // Set when a building model has loaded: the town may load its next building (main thread).
     static inline bool b_canLoadNextUserBuilding = false;

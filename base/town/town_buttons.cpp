@@ -6,6 +6,7 @@
 #include "base/town/scene_town.h"
 #include "base/town/town_hud.h"
 #include "base/town/town_seams.h"
+#include "base/town/town_touch.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/player/kplayer_data.h"
 #include "client/sound/k_audio_manager.h"
@@ -74,13 +75,7 @@ void SceneTown::OnButtonAttack() {
 
 void SceneTown::OnButtonShop() {
     // A building placed from the shop but never sent to the server goes before the shop opens.
-    const BEGround::sBuilding selected = BEGround::buildingSelected;
-    if (Building* building = selected.building.get();
-        building && building->Level == 0 && !building->InUpgrade) {
-        UICommand::Hide();
-        if (BEGround* ground = BEGround::instance())
-            ground->BuildingDelete(selected);
-    }
+    TownTouch::DeleteUnsentBuilding();
     if (auto manager = KCommManager::instance.load())
         manager->getShopCategoies();
 }

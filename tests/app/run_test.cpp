@@ -81,7 +81,18 @@ TEST_F(AppRunTest, TheRunScenarioReachesTheTown) {
     EXPECT_TRUE(printed.has("answer: loginResponse, result 0"));
     EXPECT_TRUE(printed.has("scene: Town"));
     EXPECT_TRUE(printed.has("Town: base arrived, 4 buildings"));
+    EXPECT_TRUE(printed.has("Town: base loaded, 4 buildings")) << "the whole base is on the grid";
+    EXPECT_FALSE(printed.has("skipped")) << "every building fits the grid";
     EXPECT_FALSE(printed.has("player-7f3a9c21")) << "the identity is never printed whole";
+    // The script drags the gold storage three tiles up: one new position, answered.
+    EXPECT_TRUE(printed.has("Town: dragging b-store-1 from tile (25, 19)"));
+    EXPECT_TRUE(printed.has("Town: b-store-1 moved to tile (25, 22)"));
+    const auto moves = server.requests("changePositionRequest");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(
+        moves[0].json,
+        R"({"changePositionRequest":{"buildingUniqueId":"b-store-1","newTilePos":{"x":5,"z":5}}})");
+    EXPECT_TRUE(printed.has("answer: changePositionResponse, result 0"));
 }
 
 TEST_F(AppRunTest, TheDropScenarioResumesAndTheTownGetsItsAnswer) {
@@ -91,6 +102,7 @@ TEST_F(AppRunTest, TheDropScenarioResumesAndTheTownGetsItsAnswer) {
     EXPECT_TRUE(printed.has("watchdog: sending getUserMapRequest again"));
     EXPECT_TRUE(printed.has("Town: base arrived, 4 buildings"));
     EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u);
+    EXPECT_EQ(server.requests("changePositionRequest").size(), 1u) << "the scripted drag";
 }
 
 }  // namespace

@@ -180,6 +180,50 @@ TEST_F(CameraPanZoom, AfterAPinchPanningIsAsTheSceneHadIt) {
     }
 }
 
+TEST_F(CameraPanZoom, APinchEndsWithPanningAsTheSceneLastSetItEvenDuringThePinch) {
+    // A scene may switch panning while the fingers are down (a listener call in a two-finger
+    // frame): the pinch's end must not overrule that switch.
+    struct Case {
+        const char* what;
+        bool before;
+        bool during;
+    };
+    for (const Case c : {Case{"switched off during the pinch", true, false},
+                         Case{"switched on during the pinch", false, true},
+                         Case{"kept off", false, false}, Case{"kept on", true, true}}) {
+        SCOPED_TRACE(c.what);
+        resetScript();
+        rig().camPanningUse = c.before;
+        script().pinch(kMiddle, 200.0f, 320.0f, at(0.05), 0.5);
+        runFor(0.25);
+        ASSERT_TRUE(rig().InPinch);
+        rig().camPanningUse = c.during;
+        EXPECT_FALSE(rig().camPanningUse) << "the pinch still holds panning off";
+        playScript();
+        EXPECT_FALSE(rig().InPinch);
+        EXPECT_EQ(static_cast<bool>(rig().camPanningUse), c.during);
+    }
+}
+
+TEST_F(CameraPanZoom, ALongPressThatSwitchesPanningOffDuringAPinchKeepsItOffAfterThePinch) {
+    // Finger 0 held still gives its long press while the second finger is down; the scene's
+    // switch made then outlives the pinch, so the held finger's later drag does not pan.
+    listener().holdPanningOnLongPress = true;
+    const double t = at(0.05);
+    script().longPress(kMiddle, t, 1.2);  // finger 0
+    script().longPress(kMiddle + glm::vec2(200.0f, 0.0f), t + 0.1, 0.6, 1);
+    runFor(0.3);
+    ASSERT_TRUE(rig().InPinch);
+    ASSERT_EQ(listener().count(Gesture::LongPress), 0);
+    runFor(0.4);
+    ASSERT_EQ(listener().count(Gesture::LongPress), 1) << "the long press came during the pinch";
+    runFor(0.2);
+    ASSERT_FALSE(rig().InPinch) << "the second finger lifted";
+    EXPECT_FALSE(rig().camPanningUse) << "the pinch's end keeps the scene's switch";
+    playScript();
+    EXPECT_TRUE(rig().camPanningUse) << "the touch's end gave it back";
+}
+
 TEST_F(CameraPanZoom, APinchDuringALongPressLeavesPanningOffUntilTheTouchEnds) {
     // The battle's way: a long press switches panning and glide off, touch up on again.
     listener().holdPanningOnLongPress = true;
