@@ -10,11 +10,14 @@
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
 #include "engine/core/number_format.h"
+#include "ui/command/command_seams.h"
 #include "ui/command/ui_command.h"
 #include "ui/counters/be_number.h"
 #include "ui/counters/k_resource_icons.h"
 #include "ui/counters/k_resources.h"
+#include "ui/dialog/ui_dialog_info.h"
 #include "ui/dialog/ui_dialog_message.h"
+#include "ui/dialog/ui_dialog_upgrade_ask.h"
 #include "ui/overlay/ui_collect.h"
 #include "ui/overlay/ui_in_game.h"
 #include "ui/overlay/ui_info.h"
@@ -81,6 +84,10 @@ void InstallScreenSeams() {
     });
     BuildingWorkSeams::modalClear.install([] { UIDialogMessage::isModalShow = false; });
     CameraSeams::isModalShow.install([](bool& open) { open = UIDialogMessage::isModalShow; });
+    UIDialogInfoSeam::show.install([](Building& building) { UIDialogInfo::Show(building); });
+    UIDialogUpgradeAskSeam::show.install(
+        [](Building& building) { UIDialogUpgradeAsk::Show(building); });
+    BuildingWorkSeams::upgradeAskHide.install([] { UIDialogUpgradeAsk::Hide(); });
 }
 
 void InstallOverlaySeams() {
