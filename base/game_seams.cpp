@@ -18,6 +18,7 @@
 #include "ui/dialog/ui_dialog_info.h"
 #include "ui/dialog/ui_dialog_message.h"
 #include "ui/dialog/ui_dialog_upgrade_ask.h"
+#include "ui/flying/k_canvas.h"
 #include "ui/overlay/ui_collect.h"
 #include "ui/overlay/ui_in_game.h"
 #include "ui/overlay/ui_info.h"
@@ -115,6 +116,18 @@ void InstallOverlaySeams() {
     });
 }
 
+void InstallFlyingResourceSeams() {
+    BuildingModelSeams::createFlyResources.install([](int id, const std::string& uniqueId) {
+        if (KCanvas* canvas = KCanvas::instance.get())
+            canvas->CreateFlyResources(id, uniqueId);
+    });
+    BuildingWorkSeams::flyingResources.install([](Building& building, int amount) {
+        if (KCanvas* canvas = KCanvas::instance.get())
+            canvas->StartCoroutine(canvas->StartFlyingResources(
+                building.s_UniqueID, building.transform()->position(), static_cast<float>(amount)));
+    });
+}
+
 void InstallCameraSeams() {
     DockCameraSeams::setCameraPosition.install([](const glm::vec3& position) {
         if (BECameraRTS* camera = BECameraRTS::instance.get())
@@ -131,4 +144,5 @@ void InstallGameSeams() {
     InstallScreenSeams();
     InstallCameraSeams();
     InstallOverlaySeams();
+    InstallFlyingResourceSeams();
 }
