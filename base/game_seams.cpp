@@ -10,6 +10,7 @@
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
 #include "engine/core/number_format.h"
+#include "ui/army/ui_dialog_army_training.h"
 #include "ui/command/command_seams.h"
 #include "ui/command/ui_command.h"
 #include "ui/counters/be_number.h"
@@ -89,6 +90,8 @@ void InstallScreenSeams() {
     UIDialogUpgradeAskSeam::show.install(
         [](Building& building) { UIDialogUpgradeAsk::Show(building); });
     BuildingWorkSeams::upgradeAskHide.install([] { UIDialogUpgradeAsk::Hide(); });
+    UIDialogArmyTrainingSeam::show.install([] { UIDialogArmyTraining::Show(); });
+    UIDialogSkillTrainingSeam::show.install([] { UIDialogSkillTraining::Show(); });
 }
 
 void InstallOverlaySeams() {
