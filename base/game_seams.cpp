@@ -23,6 +23,8 @@
 #include "ui/overlay/ui_collect.h"
 #include "ui/overlay/ui_in_game.h"
 #include "ui/overlay/ui_info.h"
+#include "ui/ship/ui_dialog_ship.h"
+#include "ui/ship/ui_dialog_ship_current.h"
 
 namespace {
 
@@ -92,6 +94,10 @@ void InstallScreenSeams() {
     BuildingWorkSeams::upgradeAskHide.install([] { UIDialogUpgradeAsk::Hide(); });
     UIDialogArmyTrainingSeam::show.install([] { UIDialogArmyTraining::Show(); });
     UIDialogSkillTrainingSeam::show.install([] { UIDialogSkillTraining::Show(); });
+    UIDialogShipCurrentSeam::show.install([](int id, const std::string& uniqueId, int quantity) {
+        UIDialogShipCurrent::Show(id, uniqueId, quantity);
+    });
+    UIDialogShipSeam::show.install([] { UIDialogShip::Show(); });
 }
 
 void InstallOverlaySeams() {
