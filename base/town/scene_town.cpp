@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "ui/command/ui_command.h"
 #include "ui/counters/k_resources.h"
+#include "ui/dialog/management_screens.h"
 #include "ui/dialog/ui_dialog_message.h"
 #include "ui/overlay/overlay_templates.h"
 
@@ -156,6 +157,7 @@ void BuildTownScene() {
     CreateServerPanel(canvas->transform());
     CreateCommandBar(canvas->transform());
     CreateMessageBox(canvas->transform());
+    CreateManagementScreens(canvas);
     BEGround* ground = engine::GameObject::Create("Ground")->AddComponent<BEGround>();
     ground->trDecoRoot = engine::GameObject::Create("DecoRoot")->transform();
     auto* workers = engine::GameObject::Create("WorkerManager")->AddComponent<BEWorkerManager>();
