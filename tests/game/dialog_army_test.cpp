@@ -13,12 +13,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_template.h"
 #include "tests/game/grid_support.h"
 #include "tests/game/support/kcomm_event_door.h"
 #include "tests/game/ui_test_rig.h"
 #include "ui/army/army_dialogs.h"
 #include "ui/army/card_grid.h"
 #include "ui/army/k_army_card.h"
+#include "ui/army/k_army_progress.h"
 #include "ui/army/ui_dialog_army_info.h"
 #include "ui/army/ui_dialog_army_training.h"
 #include "ui/army/ui_dialog_army_upgrade.h"
@@ -213,6 +215,44 @@ TEST_F(ArmyDialogTest, TheSkillListOpensFirstAndBuildsItsGridAtTheEndOfTheFrame)
     RaiseKCommEvent(KComm::KEventGetDefaultSkillInfo, std::string("s11"));
     runFor(0.05);
     EXPECT_TRUE(UIDialogSkillInfo::instance->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class ArmyProgressTest : public uitest::UiFixture {};
+
+TEST_F(ArmyProgressTest, IntegerRowsShowOnlyValuesAboveZero) {
+    struct Case {
+        int current, next;
+        std::string currentText, nextText;
+    };
+    const std::vector<Case> cases = {
+        {40, 5, "40", " + 5"}, {40, 0, "40", ""}, {0, 7, "", " + 7"}, {0, 0, "", ""}};
+    engine::GameObject* go = engine::CreateUIObject("Stats");
+    auto* root = go->AddComponent<KArmyProgressRoot>();
+    root->go_Progress =
+        engine::RegisterUITemplate("Tests/ArmyProgressRow", [](engine::GameObject& r) {
+            auto* row = r.AddComponent<KArmyProgress>();
+            row->txt_name =
+                engine::CreateUIObject("Name", r.transform())->AddComponent<engine::Text>();
+            row->txt_current =
+                engine::CreateUIObject("Current", r.transform())->AddComponent<engine::Text>();
+            row->txt_next =
+                engine::CreateUIObject("Next", r.transform())->AddComponent<engine::Text>();
+        });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current * 100 + c.next);
+        KArmyProgress* row = root->AddProgress("HP", c.current, c.next, 2);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->txt_name->text(), "HP");
+        EXPECT_EQ(row->txt_current->text(), c.currentText);
+        EXPECT_EQ(row->txt_next->text(), c.nextText);
+    }
+    EXPECT_EQ(root->rowCount(), 4);
+    root->clearProgressList();
+    EXPECT_EQ(root->rowCount(), 0);
 }
 
 }  // namespace
