@@ -10,10 +10,12 @@
 
 #include "client/comm/kcomm.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "tests/game/grid_support.h"
 #include "tests/game/support/kcomm_event_door.h"
 #include "tests/game/ui_test_rig.h"
+#include "ui/command/command_seams.h"
 #include "ui/counters/be_number.h"
 #include "ui/dialog/k_progress.h"
 #include "ui/ship/k_ship_card.h"
@@ -222,6 +224,27 @@ TEST_F(ShipDialogTest, DuringTheTutorialTheListStaysOpenAndInfoButtonsDoNothing)
     const auto asked = server().requests("getTutorialObjectRequest");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].integer("saveState"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShipDialogTest, TheTutorialPointsAtTheTrainButtonOfTheCardOfItsStep) {
+    cacheArmies({army(7, true, "a7", kTraining), army(8, true, "a8", kTraining)});
+    UIDialogShip::Show();
+    runFor(0.02);
+    std::vector<TutorialObject> seen;
+    auto token = TutorialLogicSeam::setupStep.install(
+        [&seen](const TutorialObject& step) { seen.push_back(step); });
+    UIDialogShip::instance->StartCoroutine(UIDialogShip::instance->ShowItem(TutorialObject{}, 1));
+    runFor(0.15);
+    EXPECT_TRUE(seen.empty());
+    runFor(0.1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].t_needToPress.get(),
+              engine::GetRectTransform(cards()[1]->btn_upgrade->gameObject()));
+    TutorialLogicSeam::setupStep.clearIf(token);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/ui/toggle.h"
 #include "tests/game/grid_support.h"
 #include "tests/game/ui_test_rig.h"
+#include "ui/command/command_seams.h"
 #include "ui/counters/be_number.h"
 #include "ui/dialog/k_shop_price.h"
 #include "ui/shop/shop_seams.h"
@@ -365,6 +366,30 @@ TEST_F(ShopTest, InTheTutorialOpeningAsksForTheNextStepWithoutSaving) {
     EXPECT_EQ(server().count("getTutorialObjectRequest"), 0u);
     runFor(0.35);
     ASSERT_EQ(server().count("getTutorialObjectRequest"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopTest, TheTutorialPointsAtTheFirstTileOfItsCategoryAndLocksTheTabs) {
+    std::vector<TutorialObject> seen;
+    openWith({category(1, "A", {offer(5, true, "Mill")}),
+              category(2, "B", {offer(9, true, "Forge"), offer(7, true, "Quarry")})});
+    auto token = TutorialLogicSeam::setupStep.install(
+        [&seen](const TutorialObject& step) { seen.push_back(step); });
+    shop->StartCoroutine(shop->ShowCategory(TutorialObject{}, 1));
+    runFor(0.12);
+    EXPECT_TRUE(shop->l_toggles[1]->isOn());
+    EXPECT_TRUE(shop->l_contents[1]->activeSelf());
+    EXPECT_FALSE(shop->l_contents[0]->activeSelf());
+    EXPECT_FALSE(shop->l_toggles[0]->interactable());
+    EXPECT_FALSE(KPlayerData::b_canTapTutorial);
+    EXPECT_TRUE(seen.empty());
+    runFor(0.1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].t_needToPress.get(), engine::GetRectTransform(tiles(1)[0]->gameObject()));
+    TutorialLogicSeam::setupStep.clearIf(token);
 }
 
 }  // namespace

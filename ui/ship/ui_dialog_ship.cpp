@@ -2,7 +2,10 @@
 
 #include "client/comm/kcomm_manager.h"
 #include "client/player/kplayer_data.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "ui/army/card_grid.h"
+#include "ui/command/command_seams.h"
 #include "ui/dialog/dialog_shell.h"
 #include "ui/ship/k_ship_card.h"
 
@@ -54,6 +57,21 @@ engine::Routine UIDialogShip::tutorialStepRoutine() {
     co_await engine::wait::seconds(kTutorialDelay);
     if (auto manager = KCommManager::instance.load())
         manager->getTutorialObject(false);
+}
+
+engine::Routine UIDialogShip::ShowItem(TutorialObject step, int id) {
+    co_await engine::wait::seconds(0.2);
+    engine::RectTransform* content = rt_content.get();
+    if (content && content->childCount() > 0 && id >= 0) {
+        engine::Transform* row = content->children()[0];
+        if (id < row->childCount())
+            if (auto* card = row->children()[static_cast<std::size_t>(id)]
+                                 ->gameObject()
+                                 ->GetComponent<KShipCard>())
+                if (engine::Button* train = card->btn_upgrade.get())
+                    step.t_needToPress = engine::GetRectTransform(train->gameObject());
+    }
+    TutorialLogicSeam::setupStep.call(step);
 }
 
 void UIDialogShip::buildGrid() {

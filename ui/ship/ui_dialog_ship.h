@@ -4,6 +4,7 @@
 // first, four cards to a row. It cannot be closed during the tutorial. Main thread.
 #include <memory>
 
+#include "client/types/tutorial_object.h"
 #include "engine/core/ref.h"
 #include "ui/dialog/ui_dialog_base.h"
 
@@ -20,6 +21,9 @@ class UIDialogShip : public UIDialogBase {
     static void Show();
     static void Hide();
     void Close();
+    // Tutorial: 0.2 s later points the step at the train button of the card at `id` in the
+    // first row (the step row's id) and shows the step.
+    engine::Routine ShowItem(TutorialObject step, int id);
 
     void Awake() override;
     void OnDestroy() override;

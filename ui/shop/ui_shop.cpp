@@ -19,6 +19,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_template.h"
+#include "ui/command/command_seams.h"
 #include "ui/dialog/dialog_seams.h"
 #include "ui/dialog/k_shop_price.h"
 #include "ui/dialog/row_widget_templates.h"
@@ -275,6 +276,28 @@ void UIShop::CategorySelected() {
         if (engine::GameObject* content = l_contents[i].get())
             content->SetActive(tab && tab->isOn());
     }
+}
+
+engine::Routine UIShop::ShowCategory(TutorialObject step, int category) {
+    co_await engine::wait::seconds(0.1);
+    const auto index = static_cast<std::size_t>(category);
+    if (category >= 0 && index < l_toggles.size())
+        if (engine::Toggle* tab = l_toggles[index].get())
+            tab->SetIsOnWithoutNotify(true);
+    CategorySelected();
+    for (const auto& toggle : l_toggles)
+        if (engine::Toggle* t = toggle.get())
+            t->setInteractable(false);
+    KPlayerData::b_canTapTutorial = false;
+    co_await engine::wait::seconds(0.1);
+    if (category >= 0 && index < l_contents.size())
+        if (engine::GameObject* content = l_contents[index].get())
+            for (engine::Transform* tile : content->transform()->children())
+                if (!tile->isDestroyed()) {
+                    step.t_needToPress = engine::GetRectTransform(tile->gameObject());
+                    break;
+                }
+    TutorialLogicSeam::setupStep.call(step);
 }
 
 void UIShop::Hide() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/types/tutorial_object.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "net/messages/town/shop_response.h"
@@ -42,6 +43,10 @@ class UIShop : public engine::Component {
                       const std::shared_ptr<const std::vector<Entry>>& buildings);
     UIShopItem* AddShopItem(const std::shared_ptr<engine::Template>& tmpl, int id, int i);
     static std::vector<const Entry*> OrderList(const std::vector<Entry>& buildings);
+    // Tutorial: 0.1 s later turns on the tab of `category` and locks the tabs and taps, 0.1 s
+    // after that points the step at the category's first tile and shows it (the category is the
+    // step row's category).
+    engine::Routine ShowCategory(TutorialObject step, int category);
 
     void Awake() override;
     void Start() override;
