@@ -10,14 +10,21 @@
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
 #include "engine/core/number_format.h"
+#include "ui/army/ui_dialog_army_training.h"
+#include "ui/command/command_seams.h"
 #include "ui/command/ui_command.h"
 #include "ui/counters/be_number.h"
 #include "ui/counters/k_resource_icons.h"
 #include "ui/counters/k_resources.h"
+#include "ui/dialog/ui_dialog_info.h"
 #include "ui/dialog/ui_dialog_message.h"
+#include "ui/dialog/ui_dialog_upgrade_ask.h"
+#include "ui/flying/k_canvas.h"
 #include "ui/overlay/ui_collect.h"
 #include "ui/overlay/ui_in_game.h"
 #include "ui/overlay/ui_info.h"
+#include "ui/ship/ui_dialog_ship.h"
+#include "ui/ship/ui_dialog_ship_current.h"
 
 namespace {
 
@@ -81,6 +88,16 @@ void InstallScreenSeams() {
     });
     BuildingWorkSeams::modalClear.install([] { UIDialogMessage::isModalShow = false; });
     CameraSeams::isModalShow.install([](bool& open) { open = UIDialogMessage::isModalShow; });
+    UIDialogInfoSeam::show.install([](Building& building) { UIDialogInfo::Show(building); });
+    UIDialogUpgradeAskSeam::show.install(
+        [](Building& building) { UIDialogUpgradeAsk::Show(building); });
+    BuildingWorkSeams::upgradeAskHide.install([] { UIDialogUpgradeAsk::Hide(); });
+    UIDialogArmyTrainingSeam::show.install([] { UIDialogArmyTraining::Show(); });
+    UIDialogSkillTrainingSeam::show.install([] { UIDialogSkillTraining::Show(); });
+    UIDialogShipCurrentSeam::show.install([](int id, const std::string& uniqueId, int quantity) {
+        UIDialogShipCurrent::Show(id, uniqueId, quantity);
+    });
+    UIDialogShipSeam::show.install([] { UIDialogShip::Show(); });
 }
 
 void InstallOverlaySeams() {
@@ -108,6 +125,18 @@ void InstallOverlaySeams() {
     });
 }
 
+void InstallFlyingResourceSeams() {
+    BuildingModelSeams::createFlyResources.install([](int id, const std::string& uniqueId) {
+        if (KCanvas* canvas = KCanvas::instance.get())
+            canvas->CreateFlyResources(id, uniqueId);
+    });
+    BuildingWorkSeams::flyingResources.install([](Building& building, int amount) {
+        if (KCanvas* canvas = KCanvas::instance.get())
+            canvas->StartCoroutine(canvas->StartFlyingResources(
+                building.s_UniqueID, building.transform()->position(), static_cast<float>(amount)));
+    });
+}
+
 void InstallCameraSeams() {
     DockCameraSeams::setCameraPosition.install([](const glm::vec3& position) {
         if (BECameraRTS* camera = BECameraRTS::instance.get())
@@ -124,4 +153,5 @@ void InstallGameSeams() {
     InstallScreenSeams();
     InstallCameraSeams();
     InstallOverlaySeams();
+    InstallFlyingResourceSeams();
 }

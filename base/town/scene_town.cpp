@@ -28,6 +28,7 @@
 #include "engine/ui/ui_template.h"
 #include "ui/command/ui_command.h"
 #include "ui/counters/k_resources.h"
+#include "ui/dialog/management_screens.h"
 #include "ui/dialog/ui_dialog_message.h"
 #include "ui/overlay/overlay_templates.h"
 
@@ -320,6 +321,7 @@ void BuildTownScene() {
     engine::InstantiateUI(engine::Resources::LoadTemplate(kLoadingOverlayTemplatePath),
                           canvas->transform())
         ->setName("LoadingOverlay");
+    CreateManagementScreens(canvas);
     BEGround* ground = engine::GameObject::Create("Ground")->AddComponent<BEGround>();
     ground->trDecoRoot = engine::GameObject::Create("DecoRoot")->transform();
     auto* workers = engine::GameObject::Create("WorkerManager")->AddComponent<BEWorkerManager>();

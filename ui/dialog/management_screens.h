@@ -1,0 +1,9 @@
+#pragma once
+// CreateManagementScreens: builds the town's management screens under its canvas: the
+// building shop, the building info and upgrade dialogs, the army, skill and airship dialogs,
+// and the flying resource icons (KCanvas on the canvas itself). Main thread.
+namespace engine {
+class GameObject;
+}
+
+void CreateManagementScreens(engine::GameObject* canvas);
