@@ -10,6 +10,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
 #include "tests/game/battle_unit_support.h"
 
 namespace {
@@ -296,6 +297,31 @@ TEST(BattleUnitState, DeathNotifiesOnceAndADeadUnitStandsStill) {
     EXPECT_EQ(health.deadCalls, 1);
     EXPECT_FALSE(handle);
     rig.frames(1);
+}
+
+TEST(BattleUnitState, VelocityIsMeasuredPerFixedStep) {
+    UnitRig rig;
+    BEUnit* unit = rig.spawn(kArcher, {1, 0, 1});
+    rig.frames(1);  // started: the last position is where it stands, no fixed step yet
+    EXPECT_EQ(unit->lastPosition, glm::vec3(1, 0, 1));
+    unit->transform()->setPosition({1.1f, 0, 1});
+    rig.grid.engine.step(0.02);  // exactly one fixed step
+    EXPECT_NEAR(unit->unitVelocity.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(unit->unitVelocity.z, 0.0f, 1e-5f);
+    EXPECT_EQ(unit->lastPosition, glm::vec3(1.1f, 0, 1));
+}
+
+TEST(BattleUnitState, HealEffectShowsOnceForTheGivenDuration) {
+    UnitRig rig;
+    BEUnit* unit = rig.spawn(kArcher, {});
+    ASSERT_TRUE(unit->goHealEffect && unit->ps_heal);
+    EXPECT_FALSE(unit->ps_heal->isPlaying());
+    unit->ActivateHealEffect(1.0f);
+    EXPECT_TRUE(unit->goHealEffect->activeSelf());
+    EXPECT_TRUE(unit->ps_heal->isPlaying());
+    EXPECT_FLOAT_EQ(unit->ps_heal->duration, 1.0f);
+    unit->ActivateHealEffect(3.0f);
+    EXPECT_FLOAT_EQ(unit->ps_heal->duration, 1.0f) << "a playing effect is not restarted";
 }
 
 TEST(BattleUnitState, ASeededBattleRepeatsExactly) {
