@@ -4,6 +4,7 @@
 #include "base/game_seams.h"
 #include "base/town/scene_town.h"
 #include "battle/scene/scene_battle.h"
+#include "battle/unit/unit_templates.h"
 #include "engine/core/scene_manager.h"
 #include "ui/counters/k_resources.h"
 #include "ui/overlay/overlay_templates.h"
@@ -11,6 +12,7 @@
 void RegisterGameScenes() {
     RegisterOverlayTemplates();
     RegisterBuildingTemplates();
+    RegisterUnitTemplates();
     engine::SceneManager::Register("Town", BuildTownScene);
     engine::SceneManager::Register("Battle", BuildBattleScene);
     // The server's user records reach the resource counters for the whole process.

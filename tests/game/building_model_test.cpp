@@ -17,6 +17,7 @@
 #include "base/dragon/creature.h"
 #include "base/dragon/dragon_base.h"
 #include "base/town/scene_town.h"
+#include "battle/unit/be_unit.h"
 #include "client/services/be_object_pool.h"
 #include "client/sound/k_audio_manager.h"
 #include "client/sound/k_game_assets.h"
@@ -664,31 +665,33 @@ TEST(HousedUnits, LayOutRowByRowCentredOnTheFootprint) {
     expectNear(two->GetUnitOffset(3), {0.5f, 0, 0.5f}, "2x2 fourth");
 }
 
-}  // namespace
-
-// A stand-in unit: its type and where it was told to keep position.
-class BEUnit : public engine::Component {
+// Beside each unit: the type the seam reports and where it was told to keep position.
+class HousedRecord : public engine::Component {
   public:
     int type = 0;
     int space = 0;
     std::vector<glm::vec3> kept;
 };
 
-namespace {
+HousedRecord* rec(const BEUnit* u) {
+    return u->GetComponent<HousedRecord>();
+}
 
 TEST(HousedUnits, KeepTheirPlacesInOrderAndSumTheirHousingSpace) {
     ModelRig rig(SceneType::Town);
     HookGuard keep(UnitSeams::keepPosition,
-                   [](BEUnit& u, const glm::vec3& offset) { u.kept.push_back(offset); });
+                   [](BEUnit& u, const glm::vec3& offset) { rec(&u)->kept.push_back(offset); });
     HookGuard type(UnitSeams::unitType, [](const BEUnit& u, int& id, int& space) {
-        id = u.type;
-        space = u.space;
+        id = rec(&u)->type;
+        space = rec(&u)->space;
     });
     Building* camp = rig.add(Building::ARMY_CAMP, 1, 4, 4, 2, "c");
     auto unit = [](int t, int s) {
-        BEUnit* u = GameObject::Create("Unit")->AddComponent<BEUnit>();
-        u->type = t;
-        u->space = s;
+        GameObject* go = GameObject::Create("Unit");
+        BEUnit* u = go->AddComponent<BEUnit>();
+        go->AddComponent<HousedRecord>();
+        rec(u)->type = t;
+        rec(u)->space = s;
         return u;
     };
     BEUnit* a = unit(5, 1);
@@ -696,9 +699,9 @@ TEST(HousedUnits, KeepTheirPlacesInOrderAndSumTheirHousingSpace) {
     BEUnit* c = unit(5, 1);
     for (BEUnit* u : {a, b, c})
         camp->UnitAdd(u);
-    EXPECT_EQ(a->kept, std::vector<glm::vec3>{camp->GetUnitOffset(0)});
-    EXPECT_EQ(b->kept, std::vector<glm::vec3>{camp->GetUnitOffset(1)});
-    EXPECT_EQ(c->kept, std::vector<glm::vec3>{camp->GetUnitOffset(2)});
+    EXPECT_EQ(rec(a)->kept, std::vector<glm::vec3>{camp->GetUnitOffset(0)});
+    EXPECT_EQ(rec(b)->kept, std::vector<glm::vec3>{camp->GetUnitOffset(1)});
+    EXPECT_EQ(rec(c)->kept, std::vector<glm::vec3>{camp->GetUnitOffset(2)});
     EXPECT_EQ(camp->Units[5].size(), 2u);
     EXPECT_EQ(camp->Units[2].size(), 1u);
     EXPECT_EQ(camp->GetUnitHousingSpaceTotal(), 7);
@@ -707,7 +710,7 @@ TEST(HousedUnits, KeepTheirPlacesInOrderAndSumTheirHousingSpace) {
     // its lists in type order; another kind does not.
     camp->Land(false, false);
     camp->Land(true, false);
-    EXPECT_EQ(a->kept.size(), 1u);
+    EXPECT_EQ(rec(a)->kept.size(), 1u);
     Building* store = rig.add(8, 1, 10, 10, 2, "s");
     BEUnit* d = unit(9, 1);
     BEUnit* e = unit(1, 1);
@@ -715,8 +718,10 @@ TEST(HousedUnits, KeepTheirPlacesInOrderAndSumTheirHousingSpace) {
     store->UnitAdd(e);
     store->Land(false, false);
     store->Land(true, false);
-    EXPECT_EQ(e->kept, (std::vector<glm::vec3>{store->GetUnitOffset(1), store->GetUnitOffset(0)}));
-    EXPECT_EQ(d->kept, (std::vector<glm::vec3>{store->GetUnitOffset(0), store->GetUnitOffset(1)}));
+    EXPECT_EQ(rec(e)->kept,
+              (std::vector<glm::vec3>{store->GetUnitOffset(1), store->GetUnitOffset(0)}));
+    EXPECT_EQ(rec(d)->kept,
+              (std::vector<glm::vec3>{store->GetUnitOffset(0), store->GetUnitOffset(1)}));
 
     engine::Object::Destroy(b);
     EXPECT_EQ(camp->GetUnitHousingSpaceTotal(), 2) << "a unit gone counts no more";
