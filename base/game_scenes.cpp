@@ -3,6 +3,7 @@
 #include "base/building/building_templates.h"
 #include "base/game_seams.h"
 #include "base/town/scene_town.h"
+#include "battle/defense/defense_kinds.h"
 #include "engine/core/scene_manager.h"
 #include "ui/counters/k_resources.h"
 #include "ui/overlay/overlay_templates.h"
@@ -10,6 +11,7 @@
 void RegisterGameScenes() {
     RegisterOverlayTemplates();
     RegisterBuildingTemplates();
+    RegisterDefenseModels();
     engine::SceneManager::Register("Town", BuildTownScene);
     // The server's user records reach the resource counters for the whole process.
     KResources::installHook();

@@ -9,6 +9,7 @@
 #include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
+#include "battle/defense/defense_hooks.h"
 #include "engine/core/number_format.h"
 #include "ui/command/ui_command.h"
 #include "ui/counters/be_number.h"
@@ -124,4 +125,5 @@ void InstallGameSeams() {
     InstallScreenSeams();
     InstallCameraSeams();
     InstallOverlaySeams();
+    InstallDefenseHooks();
 }
