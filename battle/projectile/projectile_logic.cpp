@@ -46,8 +46,8 @@ void ProjectileLogic::OnEnable() {
     if (!transform()->children().empty()) {
         go_child = transform()->GetChild(0)->gameObject();
         go_child->SetActive(true);
-        if (engine::TrailRenderer* trail = tr_renderer.get()) {
-            auto material = trail->material();
+        engine::TrailRenderer* trail = tr_renderer.get();
+        if (auto material = trail ? trail->material() : nullptr) {
             engine::Color color = material->GetColor("_Color");
             color.a = kTrailAlpha;
             material->SetColor("_Color", color);
@@ -119,6 +119,11 @@ void ProjectileLogic::Update() {
         return;
     }
     auto material = trail->material();
+    if (!material) {
+        b_canFade = false;
+        gameObject()->SetActive(false);
+        return;
+    }
     engine::Color color = material->GetColor("_Color");
     color.a = std::max(color.a - kFadePerSecond * engine::Time::deltaTime(), 0.0f);
     material->SetColor("_Color", color);

@@ -21,7 +21,8 @@ void tint(engine::LineRenderer* renderer, engine::Color color, float alpha) {
     if (!renderer)
         return;
     color.a = alpha;
-    renderer->material()->SetColor("_TintColor", color);
+    if (auto material = renderer->material())
+        material->SetColor("_TintColor", color);
 }
 
 }  // namespace
@@ -47,6 +48,8 @@ void BELaser::Update() {
         renderer->SetPosition(0, glm::vec3(0.0f));
         renderer->SetPosition(1, forward * length);
         auto material = renderer->material();
+        if (!material)
+            continue;
         material->SetTextureScale("_MainTex", glm::vec2(length * kTextureScalePerUnit, 1.0f));
         material->SetTextureOffset("_MainTex", uvOffset);
     }

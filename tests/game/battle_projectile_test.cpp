@@ -4,6 +4,7 @@
 // repeated damage and overshoot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -74,8 +75,9 @@ TEST(ProjectileMaths, InterceptTimeIsNeverNegativeOrNaN) {
         const float t = KBProjectile::FirstOrderInterceptTime(c.speed, c.p, c.v);
         EXPECT_TRUE(std::isfinite(t)) << c.what;
         EXPECT_GE(t, 0.0f) << c.what;
-        if (c.expected >= 0.0f)
+        if (c.expected >= 0.0f) {
             EXPECT_NEAR(t, c.expected, 1e-4f) << c.what;
+        }
     }
     // The intercept point is where a shot of that speed meets the moving target.
     const glm::vec3 from(0.0f), target(10.0f, 0.0f, 0.0f), velocity(0.0f, 0.0f, 2.0f);
@@ -334,14 +336,13 @@ TEST_F(ProjectileTest, WizardBeamHitsItsTargetTwelveTimesAndTheOvershootHitsWhat
     for (std::size_t i = 1; i < hits.size(); ++i)
         EXPECT_NEAR(hits[i].time - hits[i - 1].time, 0.075f, 1.0f / 60.0f + 1e-4f);
     // the overshoot travelled 7 past the end and hit the mine behind, not the hall
-    EXPECT_NEAR(point->transform()->position().z, 10.0f, 1e-3f);
-    int mine = 0, hall = 0;
-    for (const auto& impact : rig.impacts)
-        if (impact.object.find("Wizard") != std::string::npos ||
-            impact.object.find("OverShoot") != std::string::npos)
-            ++mine;
-    (void)hall;
-    EXPECT_GE(mine, 1);
+    const glm::vec3 beamEnd(0.0f, 0.4f, 3.0f);  // a unit's beam ends 0.4 up
+    const glm::vec3 travelled = beamEnd + 7.0f * glm::normalize(beamEnd);
+    EXPECT_LT(glm::length(point->transform()->position() - travelled), 1e-3f);
+    const auto overshootImpacts =
+        std::count_if(rig.impacts.begin(), rig.impacts.end(),
+                      [](const auto& impact) { return impact.object == "OverShoot(Clone)"; });
+    EXPECT_EQ(overshootImpacts, 1) << "the mine only";
     EXPECT_EQ(beam->wo_overShoot->ps_impact->transform()->position(), glm::vec3(0.0f, 0.0f, 6.0f));
     rig.runFor(1.0);
     EXPECT_FALSE(beam->gameObject()->activeSelf()) << "the beam ends after f_speed";
@@ -357,6 +358,7 @@ TEST_F(ProjectileTest, BullsEyeShotSteersAtTheInterceptOfAMovingUnit) {
     ASSERT_TRUE(shot->bullsEye);
     fireDefense(*shot, DefenseType::eBT_SINGLE, unit->transform(), 8.0f);
     rig.engine().step();
+    rig.engine().step();  // the first fixed step
     const glm::vec3 expected = glm::normalize(
         KBProjectile::FirstOrderIntercept(shot->transform()->position(), glm::vec3(0.0f), 8.0f,
                                           unit->transform()->position(), glm::vec3(-2, 0, 0)) -
