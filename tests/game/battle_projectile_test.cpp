@@ -13,6 +13,7 @@
 #include "base/building/building.h"
 #include "battle/projectile/impact_lifetime.h"
 #include "battle/projectile/kb_projectile.h"
+#include "battle/projectile/projectile_logic.h"
 #include "battle/projectile/projectile_templates.h"
 #include "battle/projectile/wizard_overrun.h"
 #include "engine/core/resources.h"
@@ -124,9 +125,17 @@ TEST(ProjectileMaths, SixtyDegreeThrowLandsOnItsAimAndNeverGivesNaN) {
 TEST_F(ProjectileTest, CannonballLandsOnTheTargetOrWithinItsScatter) {
     rig.ground();
     GameObject* unit = rig.unit("Grunt", glm::vec3(0.0f, 0.0f, 7.0f), 0.01f);
-    for (float scatter : {0.0f, 1.5f}) {
+    struct Case {
+        glm::vec3 from;
+        float scatter;
+    };
+    // from afar without and with scatter, and from right above the target (distance 0)
+    const Case cases[] = {
+        {{0.0f, 2.0f, 0.0f}, 0.0f}, {{0.0f, 2.0f, 0.0f}, 1.5f}, {{0.0f, 2.0f, 7.0f}, 0.0f}};
+    for (const Case& c : cases) {
+        const float scatter = c.scatter;
         SCOPED_TRACE(scatter);
-        KBProjectile* ball = pooled(Building::FIREBALL_CANNON, glm::vec3(0.0f, 2.0f, 0.0f));
+        KBProjectile* ball = pooled(Building::FIREBALL_CANNON, c.from);
         ASSERT_TRUE(ball->canImpactOnlyGround);
         fireDefense(*ball, DefenseType::eBT_CANNONBALL, unit->transform(), 0.0f, scatter);
         ASSERT_TRUE(rig.runUntil([&] { return !ball->gameObject()->activeSelf(); }, 3.0));
@@ -367,6 +376,47 @@ TEST_F(ProjectileTest, BullsEyeShotSteersAtTheInterceptOfAMovingUnit) {
     EXPECT_GT(glm::dot(glm::normalize(shot->rb_rigidbody->velocity()), expected), 0.999f);
     ASSERT_TRUE(rig.runUntil([&] { return !shot->gameObject()->activeSelf(); }, 2.0));
     EXPECT_EQ(rig.hitsOn("Runner").size(), 1u);
+}
+
+TEST_F(ProjectileTest, VisualProjectileStopsOnABuildingOrFliesThroughByItsKind) {
+    using Kind = ProjectileLogic::eProjType;
+    struct Case {
+        Kind kind;
+        bool stops;
+        bool childHidden;
+        bool lastsPastOneSecond;
+    };
+    const Case cases[] = {
+        {Kind::ePT_BULLET, true, true, false},
+        {Kind::ePT_STAND, true, false, false},
+        {Kind::ePT_ICE_LASER, false, false, false},
+        {Kind::ept_FLAME_THROWER, false, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        const float x = 10.0f * static_cast<float>(n++);
+        rig.building("Hall" + std::to_string(n), glm::vec3(x, 0.0f, 2.0f));
+        GameObject* go = GameObject::Create("Visual");
+        go->SetActive(false);
+        go->transform()->setPosition(glm::vec3(x, 0.0f, 0.0f));
+        GameObject* child = GameObject::Create("Body", go->transform());
+        auto* body = go->AddComponent<engine::Rigidbody>();
+        body->setUseGravity(false);
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->setSize(glm::vec3(0.2f));
+        box->setIsTrigger(true);
+        auto* logic = go->AddComponent<ProjectileLogic>();
+        logic->ept_type = c.kind;
+        logic->f_speed = 10.0f;
+        go->SetActive(true);
+        rig.runFor(0.5);
+        EXPECT_EQ(glm::length(body->velocity()) == 0.0f, c.stops);
+        EXPECT_EQ(!child->activeSelf(), c.childHidden);
+        rig.runFor(0.6);
+        EXPECT_EQ(go->activeSelf(), c.lastsPastOneSecond);
+        go->SetActive(false);
+    }
 }
 
 }  // namespace
