@@ -18,6 +18,7 @@
 // Main thread only; contacts arrive during the fixed step.
 #include <memory>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "battle/defense/defense_type.h"
