@@ -3,6 +3,7 @@
 #include "base/building/building_templates.h"
 #include "base/game_seams.h"
 #include "base/town/scene_town.h"
+#include "battle/defense/defense_kinds.h"
 #include "battle/scene/scene_battle.h"
 #include "battle/unit/unit_templates.h"
 #include "engine/core/scene_manager.h"
@@ -13,6 +14,7 @@ void RegisterGameScenes() {
     RegisterOverlayTemplates();
     RegisterBuildingTemplates();
     RegisterUnitTemplates();
+    RegisterDefenseModels();
     engine::SceneManager::Register("Town", BuildTownScene);
     engine::SceneManager::Register("Battle", BuildBattleScene);
     // The server's user records reach the resource counters for the whole process.

@@ -9,6 +9,7 @@
 #include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
+#include "battle/defense/defense_hooks.h"
 #include "engine/core/number_format.h"
 #include "ui/army/ui_dialog_army_training.h"
 #include "ui/command/command_seams.h"
@@ -154,4 +155,5 @@ void InstallGameSeams() {
     InstallCameraSeams();
     InstallOverlaySeams();
     InstallFlyingResourceSeams();
+    InstallDefenseHooks();
 }

@@ -1,0 +1,169 @@
+#include "battle/projectile/projectile_templates.h"
+
+#include "base/building/building.h"
+#include "battle/projectile/kb_projectile.h"
+#include "battle/projectile/projectile_seams.h"
+#include "battle/projectile/rocket_logic.h"
+#include "battle/projectile/wizard_overrun.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+
+using engine::GameObject;
+
+namespace projectile_templates {
+
+std::string DefenseProjectile(int buildingId) {
+    return "Prefabs/Bullet/Defense/" + std::to_string(buildingId);
+}
+
+std::string DefenseImpact(int buildingId) {
+    return "Prefabs/Impact/Defense/" + std::to_string(buildingId);
+}
+
+const std::vector<std::string>& SkillEffects() {
+    static const std::vector<std::string> paths = {"Prefabs/Skill/Lightning", "Prefabs/Skill/Flare",
+                                                   "Prefabs/Skill/Heal",      "Prefabs/Skill/Numb",
+                                                   "Prefabs/Skill/Fire",      "Prefabs/Skill/Fog",
+                                                   "Prefabs/Skill/Summon"};
+    return paths;
+}
+
+}  // namespace projectile_templates
+
+namespace {
+
+namespace pt = projectile_templates;
+
+engine::ParticleSystem* particles(GameObject& go, float seconds) {
+    auto* system = go.AddComponent<engine::ParticleSystem>();
+    system->loop = false;
+    system->playOnAwake = false;
+    system->duration = seconds;
+    system->startLifetime = seconds;
+    return system;
+}
+
+GameObject* particleChild(GameObject& parent, const std::string& name, float seconds) {
+    GameObject* child = GameObject::Create(name, parent.transform());
+    particles(*child, seconds);
+    return child;
+}
+
+void trigger(GameObject& go, float radius) {
+    auto* sphere = go.AddComponent<engine::SphereCollider>();
+    sphere->setRadius(radius);
+    sphere->setIsTrigger(true);
+}
+
+struct ShotLook {
+    float radius = 0.15f;
+    bool beam = false;
+    bool rocket = false;
+    bool stun = false;
+    bool bullsEye = false;
+    bool onlyGround = false;
+    float impactRadius = 0.5f;
+    float impactSeconds = 0.5f;
+};
+
+ShotLook lookOf(int id) {
+    ShotLook look;
+    switch (id) {
+        case Building::FIREBALL_CANNON:
+            look.radius = 0.3f;
+            look.onlyGround = true;
+            look.impactRadius = 1.0f;
+            break;
+        case Building::GIANT_CROSSBOW_TOWER:
+            look.bullsEye = true;
+            break;
+        case Building::LIGHTNING_LAUNCHER:
+        case Building::FREEZE_BEAM:
+        case Building::ION_CANNON:
+            look.beam = true;
+            break;
+        case Building::STUN_BEAM:
+            look.beam = true;
+            look.stun = true;
+            break;
+        case Building::ROCKET_LAUNCHER_TOWER:
+            look.rocket = true;
+            look.impactRadius = 0.8f;
+            break;
+        default:
+            break;
+    }
+    return look;
+}
+
+void impact(GameObject& root, float radius, float seconds) {
+    particles(root, seconds);
+    trigger(root, radius);
+    ProjectileSeams::addImpact.call(root);
+}
+
+void projectile(GameObject& root, int id) {
+    const ShotLook look = lookOf(id);
+    auto* body = root.AddComponent<engine::Rigidbody>();
+    body->setUseGravity(false);
+    trigger(root, look.radius);
+    root.AddComponent<engine::AudioSource>()->playOnAwake = false;
+    if (look.beam)
+        root.AddComponent<engine::LineRenderer>()->setEnabled(false);
+    if (look.rocket)
+        root.AddComponent<RocketLogic>();
+    auto* shot = root.AddComponent<KBProjectile>();
+    shot->go_impactPrefab = engine::Resources::LoadTemplate(pt::DefenseImpact(id));
+    shot->b_isStun = look.stun;
+    shot->bullsEye = look.bullsEye;
+    shot->canImpactOnlyGround = look.onlyGround;
+}
+
+void skillEffect(GameObject& root, const std::string& path) {
+    particles(root, 3.0f);
+    trigger(root, 2.0f);
+    if (path == "Prefabs/Skill/Fog") {
+        particleChild(root, "Mist", 5.0f);
+    } else if (path == "Prefabs/Skill/Numb") {
+        GameObject* circle = particleChild(root, "Base_circle", 5.0f);
+        GameObject* ring = particleChild(*circle, "Ring", 5.0f);
+        particleChild(*ring, "Spark", 5.0f);
+        particleChild(root, "electric", 5.0f);
+    } else if (path == "Prefabs/Skill/Flare") {
+        particleChild(root, "shadow", 5.0f);
+        particleChild(root, "smoke", 5.0f);
+        particleChild(root, "fire", 5.0f);
+        particleChild(root, "shadow", 5.0f);
+    }
+}
+
+}  // namespace
+
+void RegisterProjectileTemplates() {
+    for (int id = Building::SNIPER_TOWER; id <= Building::STUN_BEAM; ++id) {
+        const ShotLook look = lookOf(id);
+        engine::Resources::RegisterTemplate(pt::DefenseImpact(id), [look](GameObject& root) {
+            impact(root, look.impactRadius, look.impactSeconds);
+        });
+        engine::Resources::RegisterTemplate(pt::DefenseProjectile(id),
+                                            [id](GameObject& root) { projectile(root, id); });
+    }
+    engine::Resources::RegisterTemplate(pt::kWizardOverShootImpact,
+                                        [](GameObject& root) { impact(root, 0.6f, 0.4f); });
+    engine::Resources::RegisterTemplate(pt::kWizardOverShoot, [](GameObject& root) {
+        auto* body = root.AddComponent<engine::Rigidbody>();
+        body->setIsKinematic(true);
+        body->setUseGravity(false);
+        trigger(root, 0.3f);
+        root.AddComponent<WizardOverrun>()->go_impactPrefab =
+            engine::Resources::LoadTemplate(pt::kWizardOverShootImpact);
+    });
+    for (const std::string& path : pt::SkillEffects())
+        engine::Resources::RegisterTemplate(path,
+                                            [path](GameObject& root) { skillEffect(root, path); });
+}

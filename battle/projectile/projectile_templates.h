@@ -1,0 +1,31 @@
+#pragma once
+// The projectile, impact and skill-effect templates of the battle, registered on the current
+// engine:
+//   "Prefabs/Bullet/Defense/<id>"     the projectile of defence kind <id> (16 to 23): KBProjectile
+//                                     on a rigid body with a small trigger; beams add a line
+//                                     renderer, rockets a RocketLogic
+//   "Prefabs/Impact/Defense/<id>"     its impact effect: particles and a trigger area
+//   "Prefabs/Bullet/Wizard/OverShoot" the trigger carried along the wizard's overshoot beam
+//                                     (WizardOverrun) and "Prefabs/Impact/Wizard/OverShoot" its
+//                                     impact
+//   "Prefabs/Skill/<name>"            the seven skill effects (Lightning, Flare, Heal, Numb,
+//                                     Fire, Fog, Summon) with the particle children their logic
+//                                     times: the fog's "Mist"; the numb's "Base_circle" (with a
+//                                     child that has a child) and "electric"; the flare's
+//                                     "shadow", "smoke" and "fire"
+// Main thread.
+#include <string>
+#include <vector>
+
+namespace projectile_templates {
+
+std::string DefenseProjectile(int buildingId);
+std::string DefenseImpact(int buildingId);
+inline constexpr const char* kWizardOverShoot = "Prefabs/Bullet/Wizard/OverShoot";
+inline constexpr const char* kWizardOverShootImpact = "Prefabs/Impact/Wizard/OverShoot";
+// The skill effects, by template index of the battle (lightning 0 ... summon 6).
+const std::vector<std::string>& SkillEffects();
+
+}  // namespace projectile_templates
+
+void RegisterProjectileTemplates();
