@@ -71,8 +71,6 @@ MapRead failed(MapRead::Failure failure, std::string error) {
 bool IsValidMapName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name == "." || name == "..")
         return false;
-    if (trim(name).size() != name.size())
-        return false;
     for (char c : name)
         if (c == '/' || c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20)
             return false;

@@ -51,8 +51,8 @@ struct MapRead {
     explicit operator bool() const { return failure == Failure::None; }
 };
 
-// A map name names one file directly in the maps folder: not empty, no "/", "\\" or NUL, not
-// "." or "..", at most 128 bytes, and no leading or trailing blank.
+// A map name names one file directly in the maps folder: not empty, not "." or "..", at most 128
+// bytes, without "/", "\\" or control characters (NUL included).
 bool IsValidMapName(std::string_view name);
 
 // A whole number, optionally signed, with or without thousands groups ("1,234"; every group

@@ -145,15 +145,16 @@ TEST_F(EditMapFolder, AMapNameNeverLeavesTheMapsFolder) {
     write(root / "secret.xml", "<m><Gold value=\"1\"/></m>");
     write(maps / "town.xml", "<m><Gold value=\"2\"/></m>");
     const std::string absolute = (root / "secret").string();
-    const char* refused[] = {"../secret", "..",    ".",           "",
-                             "a/b",       "a\\b",  "/etc/passwd", absolute.c_str(),
-                             " town",     "town ", "to\nwn"};
+    const char* refused[] = {"../secret",      "..",    ".", "", "a/b", "a\\b", "/etc/passwd",
+                             absolute.c_str(), "to\nwn"};
     for (const char* name : refused) {
         EXPECT_FALSE(edit::IsValidMapName(name)) << name;
         const MapRead read = edit::ReadMapFile(maps, name);
         EXPECT_EQ(read.failure, MapRead::Failure::BadName) << name;
     }
     EXPECT_TRUE(edit::IsValidMapName("my town 2"));
+    EXPECT_TRUE(edit::IsValidMapName("..town"));
+    EXPECT_TRUE(edit::IsValidMapName(" town "));
     const MapRead read = edit::ReadMapFile(maps, "town");
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.map.Gold, 2.0);
