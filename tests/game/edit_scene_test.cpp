@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/building/building.h"
 #include "base/edit/edit_definitions.h"
 #include "base/edit/edit_seams.h"
 #include "base/edit/scene_edit.h"
@@ -17,6 +18,7 @@
 #include "client/definitions/tb_database.h"
 #include "engine/core/game_object.h"
 #include "engine/log.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -304,6 +306,31 @@ TEST_F(EditSceneTest, TheEditorAsksTheServerForTheDefinitionsWhenItOpens) {
     EXPECT_TRUE(scene->Reset(4));
     EXPECT_FALSE(scene->Reset(5));  // the town hall has four levels
     EXPECT_EQ(scene->TownHallLevel, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditSceneTest, ATouchRemembersTheBuildingUnderIt) {
+    RegisterBuildingTemplates();
+    Building* building =
+        scene->ground->KBuildingAdd(gridtest::townRecord(3, 1, 10, 10, 2, "b1")).building.get();
+    ASSERT_NE(building, nullptr);
+    engine::GameObject* center = engine::GameObject::Create("Hit", building->transform());
+    center->setTag("Building");
+    center->AddComponent<engine::SphereCollider>()->setRadius(1.0f);
+    engine::GameObject* other = engine::GameObject::Create("Rock");
+    other->transform()->setPosition({50, 0, 0});
+    other->AddComponent<engine::SphereCollider>()->setRadius(1.0f);
+    engine().step();
+    const glm::vec3 at = center->transform()->position();
+
+    scene->OnTouchDown(engine::Ray(at + glm::vec3(0, 10, 0), {0, -1, 0}));
+    EXPECT_EQ(scene->MouseClickedBuilding.get(), building);
+    // Untagged objects do not count: nothing is remembered.
+    scene->OnTouchDown(engine::Ray({50, 10, 0}, {0, -1, 0}));
+    EXPECT_EQ(scene->MouseClickedBuilding.get(), nullptr);
 }
 
 }  // namespace
