@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "base/building/building.h"
 #include "base/edit/edit_definitions.h"
@@ -306,6 +307,25 @@ TEST_F(EditSceneTest, TheEditorAsksTheServerForTheDefinitionsWhenItOpens) {
     EXPECT_TRUE(scene->Reset(4));
     EXPECT_FALSE(scene->Reset(5));  // the town hall has four levels
     EXPECT_EQ(scene->TownHallLevel, 4);
+}
+
+TEST_F(EditSceneTest, DefinitionsFromTheReceiveThreadAreTakenOnTheNextFrame) {
+    const auto records = kindRecords();
+    std::thread receive([&] {
+        gametest::RaiseKCommEvent(
+            KComm::KEventBuildingListArrived,
+            std::make_shared<const std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 1, 2}));
+        for (const std::string& json : records)
+            gametest::RaiseKCommEvent(
+                KComm::KEventBuildingArrived,
+                std::make_shared<const Record>(gridtest::parse<Record>(json)));
+    });
+    receive.join();
+    EXPECT_EQ(TBDatabase::GetBuildingCount(), 0);  // nothing before the main thread's frame
+    engine().step();
+    EXPECT_EQ(TBDatabase::GetBuildingCount(), 3);
+    EXPECT_EQ(server().count("getKorvelinBuildingByIDRequest"), 3u);
+    EXPECT_EQ(scene->definitions->received(), 3);
 }
 
 }  // namespace
