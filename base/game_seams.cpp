@@ -7,9 +7,13 @@
 #include "base/camera/be_camera_rts.h"
 #include "base/camera/camera_seams.h"
 #include "base/dock/ship.h"
+#include "base/edit/edit_seams.h"
 #include "base/grid/be_ground.h"
+#include "base/town/scene_town.h"
+#include "base/town/town_seams.h"
 #include "base/worker/be_worker_manager.h"
 #include "battle/defense/defense_hooks.h"
+#include "battle/unit/be_unit_manager.h"
 #include "engine/core/number_format.h"
 #include "ui/army/ui_dialog_army_training.h"
 #include "ui/command/command_seams.h"
@@ -26,6 +30,8 @@
 #include "ui/overlay/ui_info.h"
 #include "ui/ship/ui_dialog_ship.h"
 #include "ui/ship/ui_dialog_ship_current.h"
+#include "ui/shop/shop_seams.h"
+#include "ui/shop/ui_shop.h"
 
 namespace {
 
@@ -138,6 +144,32 @@ void InstallFlyingResourceSeams() {
     });
 }
 
+// The town's calls into the shop and the airship dialog, and the shop's back into the town.
+void InstallTownScreenSeams() {
+    TownSeams::shopShow.install([](TownShopKind kind) {
+        UIShop::Show(kind == TownShopKind::House ? ShopType::House : ShopType::Normal);
+    });
+    TownSeams::shopShowCategory.install([](const TutorialObject& step, const TownTutorialRow& row) {
+        if (UIShop* shop = UIShop::instance.get())
+            shop->StartCoroutine(shop->ShowCategory(step, row.category));
+    });
+    TownSeams::shipShowItem.install([](const TutorialObject& step, const TownTutorialRow& row) {
+        if (UIDialogShip* dialog = UIDialogShip::instance.get())
+            dialog->StartCoroutine(dialog->ShowItem(step, row.id));
+    });
+    ShopTownSeam::setInteractableAllButton.install([](bool interactable) {
+        if (SceneTown* town = SceneTown::instance.get())
+            town->setInteractableAllButton(interactable);
+    });
+}
+
+void InstallEditSeams() {
+    EditSeams::removeAllUnits.install([] {
+        if (BEUnitManager* units = BEUnitManager::instance.get())
+            units->RemoveAll();
+    });
+}
+
 void InstallCameraSeams() {
     DockCameraSeams::setCameraPosition.install([](const glm::vec3& position) {
         if (BECameraRTS* camera = BECameraRTS::instance.get())
@@ -153,6 +185,8 @@ void InstallGameSeams() {
     InstallCounterSeams();
     InstallScreenSeams();
     InstallCameraSeams();
+    InstallTownScreenSeams();
+    InstallEditSeams();
     InstallOverlaySeams();
     InstallFlyingResourceSeams();
     InstallDefenseHooks();
