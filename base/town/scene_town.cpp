@@ -4,11 +4,13 @@
 #include "base/camera/be_camera_rts.h"
 #include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
+#include "base/scenery/k_cloud_root.h"
 #include "base/town/town_camera.h"
 #include "base/town/town_hud.h"
 #include "base/town/town_seams.h"
 #include "base/town/town_touch.h"
 #include "base/worker/be_worker_manager.h"
+#include "battle/unit/be_unit_manager.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/player/be_setting.h"
@@ -325,7 +327,13 @@ void BuildTownScene() {
     BEGround* ground = engine::GameObject::Create("Ground")->AddComponent<BEGround>();
     ground->trDecoRoot = engine::GameObject::Create("DecoRoot")->transform();
     auto* workers = engine::GameObject::Create("WorkerManager")->AddComponent<BEWorkerManager>();
-    workers->trUnitRoot = engine::GameObject::Create("UnitRoot")->transform();
+    engine::Transform* unitRoot = engine::GameObject::Create("UnitRoot")->transform();
+    workers->trUnitRoot = unitRoot;
+    // The units of the army camps and of the tutorial raid.
+    auto* units = engine::GameObject::Create("UnitManager")->AddComponent<BEUnitManager>();
+    units->trUnitRoot = unitRoot;
     CreateTownCamera();
+    // The clouds drifting over the map.
+    CreateCloudRoot();
     engine::GameObject::Create("SceneTown")->AddComponent<SceneTown>();
 }

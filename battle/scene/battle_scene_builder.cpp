@@ -7,6 +7,7 @@
 #include "base/worker/be_worker_manager.h"
 #include "battle/scene/next_opponent.h"
 #include "battle/scene/scene_battle.h"
+#include "battle/unit/be_unit_manager.h"
 #include "client/scene/loading_logic.h"
 #include "client/scene/loading_templates.h"
 #include "client/services/be_time.h"
@@ -134,6 +135,8 @@ void BuildBattleScene() {
     battle->trUnitRoot = unitRoot->transform();
     auto* workers = GameObject::Create("WorkerManager")->AddComponent<BEWorkerManager>();
     workers->trUnitRoot = unitRoot->transform();
+    auto* units = GameObject::Create("UnitManager")->AddComponent<BEUnitManager>();
+    units->trUnitRoot = unitRoot->transform();
     GameObject::Create("ShipPlace");
     GameObject* rig = GameObject::Create("CameraRoot");
     GameObject* eye = GameObject::Create("Main Camera", rig->transform());
