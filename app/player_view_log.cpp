@@ -47,8 +47,8 @@ std::optional<std::string> PlayerViewLine(engine::LogLevel level, std::string_vi
     static constexpr std::string_view kResume = "reconnect result: ";
     if (startsWith(text, kResume))
         return "answer: session resumed, result " + std::string(text.substr(kResume.size()));
-    static constexpr std::array<std::string_view, 8> kShown = {
-        "scene: ",    "Intro: ",   "Town: ",        "Connect: ",
+    static constexpr std::array<std::string_view, 9> kShown = {
+        "scene: ",    "Intro: ",   "Town: ",        "Battle: ", "Connect: ",
         "watchdog: ", "request: ", "loading panel", "client: "};
     for (std::string_view prefix : kShown)
         if (startsWith(text, prefix))

@@ -7,10 +7,13 @@
 #include "battle/scene/scene_battle.h"
 #include "battle/unit/unit_templates.h"
 #include "engine/core/scene_manager.h"
+#include "engine/physics/layer_mask.h"
 #include "ui/counters/k_resources.h"
 #include "ui/overlay/overlay_templates.h"
 
 void RegisterGameScenes() {
+    // The units' physics layer, which the defences' and units' searches mask by.
+    engine::LayerMask::AddLayer("Unit");
     RegisterOverlayTemplates();
     RegisterBuildingTemplates();
     RegisterUnitTemplates();

@@ -46,14 +46,15 @@ class AppRunTest : public ::testing::Test {
     }
 
     // Runs the client on the scenario with the run script; returns its exit code.
-    int run(const std::string& scenario, double limitSeconds) {
+    int run(const std::string& scenario, double limitSeconds,
+            const std::string& script = "startup.input") {
         testsupport::applyScenario(testsupport::loadScenario((kScenarios / scenario).string()),
                                    server);
         server.start();
         ClientOptions options;
         options.port = server.port();
         options.memoryStore = true;
-        options.script = (kScenarios / "startup.input").string();
+        options.script = (kScenarios / script).string();
         options.accountId = "player-7f3a9c21";
         options.accountName = "Aurel the Builder of Towns";
         options.country = "HU";
@@ -103,6 +104,23 @@ TEST_F(AppRunTest, TheDropScenarioResumesAndTheTownGetsItsAnswer) {
     EXPECT_TRUE(printed.has("Town: base arrived, 4 buildings"));
     EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u);
     EXPECT_EQ(server.requests("changePositionRequest").size(), 1u) << "the scripted drag";
+}
+
+TEST_F(AppRunTest, TheAttackScenarioLoadsTheOpponentAndRetreatsToTheTown) {
+    EXPECT_EQ(run("attack-retreat.json", 60.0, "attack-retreat.input"), 0) << printed.all();
+    EXPECT_TRUE(printed.has("Town: leaving for Battle"));
+    EXPECT_TRUE(printed.has("scene: Battle"));
+    EXPECT_TRUE(printed.has("Battle: base loaded, 4 buildings"));
+    EXPECT_TRUE(printed.has("Battle: army arrived, 1 ships, 2 skills"));
+    EXPECT_TRUE(printed.has("Battle: leaving for Town"));
+    EXPECT_FALSE(printed.has("skipped")) << "every building fits the grid";
+    EXPECT_FALSE(printed.has("Unknown layer")) << printed.all();
+    EXPECT_EQ(server.requests("findOpponentRequest").size(), 1u);
+    EXPECT_EQ(server.requests("quitAttackRequest").size(), 1u) << "one retreat, one quit";
+    EXPECT_EQ(server.requests("startAttackRequest").size(), 0u) << "retreat in the lobby";
+    EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u) << "the town loads again";
+    const testsupport::ExpectationResult expectations = server.checkExpectations();
+    EXPECT_TRUE(expectations.ok) << expectations.summary();
 }
 
 }  // namespace
