@@ -6,6 +6,7 @@
 #include "battle/defense/defense_kinds.h"
 #include "battle/scene/scene_battle.h"
 #include "battle/unit/unit_templates.h"
+#include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/physics/layer_mask.h"
 #include "ui/counters/k_resources.h"
@@ -14,6 +15,8 @@
 void RegisterGameScenes() {
     // The units' physics layer, which the defences' and units' searches mask by.
     engine::LayerMask::AddLayer("Unit");
+    // The game's icons (resources, buildings) are sprites by their path.
+    engine::Resources::RegisterNamedAssetPrefix("Icons", "sprite");
     RegisterOverlayTemplates();
     RegisterBuildingTemplates();
     RegisterUnitTemplates();

@@ -5,6 +5,7 @@
 #include "base/building/building_model_seams.h"
 #include "base/dock/ship.h"
 #include "client/player/kplayer_data.h"
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
 void KDock::Awake() {
@@ -49,4 +50,16 @@ bool KDock::AddShip(const BEGround::sBuilding& ship, int x) {
     if (!KPlayerData::b_isInLoad)
         DockCameraSeams::setCameraPosition.call(tr->position());
     return true;
+}
+
+KDock* CreateDock() {
+    engine::GameObject* dock = engine::GameObject::Create("Dock");
+    // Places 6 m apart, centred, 4 m beyond the edge of the 40 x 40 grid.
+    for (int i = 1; i <= kKDockPlaceCount; ++i) {
+        engine::GameObject* place =
+            engine::GameObject::Create("ShipPlace" + std::to_string(i), dock->transform());
+        const float x = 6.0f * (static_cast<float>(i) - (kKDockPlaceCount + 1) / 2.0f);
+        place->transform()->setLocalPosition(glm::vec3(x, 0.0f, -24.0f));
+    }
+    return dock->AddComponent<KDock>();
 }

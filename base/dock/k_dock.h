@@ -22,3 +22,8 @@ class KDock : public engine::Component {
 
     void Awake() override;
 };
+
+// The dock of a base scene: "Dock" with kKDockPlaceCount places "ShipPlace1".. side by side
+// beyond the grid's near edge.
+inline constexpr int kKDockPlaceCount = 4;
+KDock* CreateDock();

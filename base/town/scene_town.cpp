@@ -2,6 +2,7 @@
 
 #include "base/building/building.h"
 #include "base/camera/be_camera_rts.h"
+#include "base/dock/k_dock.h"
 #include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
 #include "base/scenery/k_cloud_root.h"
@@ -333,6 +334,8 @@ void BuildTownScene() {
     auto* units = engine::GameObject::Create("UnitManager")->AddComponent<BEUnitManager>();
     units->trUnitRoot = unitRoot;
     CreateTownCamera();
+    // The airships' places.
+    CreateDock();
     // The clouds drifting over the map.
     CreateCloudRoot();
     engine::GameObject::Create("SceneTown")->AddComponent<SceneTown>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/camera/be_camera_rts.h"
+#include "base/dock/k_dock.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
 #include "battle/scene/next_opponent.h"
@@ -138,6 +139,8 @@ void BuildBattleScene() {
     auto* units = GameObject::Create("UnitManager")->AddComponent<BEUnitManager>();
     units->trUnitRoot = unitRoot->transform();
     GameObject::Create("ShipPlace");
+    // The airships' places.
+    CreateDock();
     GameObject* rig = GameObject::Create("CameraRoot");
     GameObject* eye = GameObject::Create("Main Camera", rig->transform());
     eye->setTag("MainCamera");

@@ -115,6 +115,8 @@ TEST_F(AppRunTest, TheAttackScenarioLoadsTheOpponentAndRetreatsToTheTown) {
     EXPECT_TRUE(printed.has("Battle: leaving for Town"));
     EXPECT_FALSE(printed.has("skipped")) << "every building fits the grid";
     EXPECT_FALSE(printed.has("Unknown layer")) << printed.all();
+    EXPECT_FALSE(printed.has("has no dock place")) << "the airship is parked at its dock place";
+    EXPECT_FALSE(printed.has("Resource not found")) << printed.all();
     EXPECT_EQ(server.requests("findOpponentRequest").size(), 1u);
     EXPECT_EQ(server.requests("quitAttackRequest").size(), 1u) << "one retreat, one quit";
     EXPECT_EQ(server.requests("startAttackRequest").size(), 0u) << "retreat in the lobby";
