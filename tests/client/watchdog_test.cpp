@@ -32,7 +32,12 @@ TEST_F(WatchdogTest, TenSecondsWithoutAnswerAtTimeScaleZeroResumeAndRepeatTheRea
 
     waitForIndicator();
     // The ping completes, the watchdog reconnects on a new manager and resumes the session.
-    ASSERT_TRUE(waitReal([&] { return town().userDataCount() == 1 && !panel().overlayShown(); }));
+    // The town can take the repeated read's answer a frame before the watchdog does, so the
+    // wait ends once both have.
+    ASSERT_TRUE(waitReal([&] {
+        return town().userDataCount() == 1 && !panel().overlayShown() &&
+               panel().connectionState() == State::eCS_ONLINE;
+    }));
     EXPECT_FALSE(oldManager) << "the manager was replaced";
     EXPECT_TRUE(resumed());
     EXPECT_EQ(requestCount("getUserMapRequest"), 2u) << "the unanswered read was sent again";
