@@ -194,7 +194,8 @@ TEST_P(NotAnAnswerThenDropTest, TheUnansweredRequestIsSentAgainAfterTheResume) {
     // watchdog settles in that next frame.
     ASSERT_TRUE(waitRealSlowClock([&] {
         return !panel().overlayShown() && panel().connectionState() == State::eCS_ONLINE;
-    })) << "state " << panel().connectionState();
+    })) << "state "
+        << panel().connectionState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotAnAnswerThenDropTest, ::testing::ValuesIn(kNotAnAnswerCases),
@@ -244,9 +245,10 @@ TEST_F(ReconnectInBattleTest, ARequestMadeInAddAllEventsGoesOutOnTheNewConnectio
     ASSERT_TRUE(resumeIndex.has_value());
     EXPECT_LT(*resumeIndex, request->index);
 
-    ASSERT_TRUE(waitRealSlowClock([&] { return !panel().overlayShown(); }));
+    // A repeated read's answer may hide the overlay a frame before the watchdog takes it.
+    ASSERT_TRUE(waitRealSlowClock(
+        [&] { return !panel().overlayShown() && panel().connectionState() == State::eCS_ONLINE; }));
     EXPECT_EQ(continued, 1);
-    EXPECT_EQ(panel().connectionState(), State::eCS_ONLINE);
     BattleResumeHook::continueBattle.clearIf(token);
 }
 

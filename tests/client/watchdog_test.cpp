@@ -154,8 +154,9 @@ TEST_F(WatchdogTest, FocusLostAndRegainedWithNetworkResumes) {
     EXPECT_EQ(panel().ping, nullptr) << "ten frames pass first";
     engine->step();
     EXPECT_NE(panel().ping, nullptr) << "the eleventh frame pings";
-    ASSERT_TRUE(waitReal([&] { return !panel().overlayShown(); }));
-    EXPECT_EQ(panel().connectionState(), State::eCS_ONLINE);
+    // A repeated read's answer may hide the overlay a frame before the watchdog takes it.
+    ASSERT_TRUE(waitReal(
+        [&] { return !panel().overlayShown() && panel().connectionState() == State::eCS_ONLINE; }));
     EXPECT_TRUE(resumed());
     EXPECT_EQ(KComm::KEventUserDataArrived.subscriberCount(), 1u);
 }
