@@ -5,6 +5,8 @@
 #include "base/camera/be_camera_rts.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
+#include "battle/result/battle_result_builder.h"
+#include "battle/result/enemy_damage_panel.h"
 #include "battle/scene/next_opponent.h"
 #include "battle/scene/scene_battle.h"
 #include "battle/unit/be_unit_manager.h"
@@ -103,8 +105,7 @@ void BuildBattleScene() {
     GameObject* tutorial = uiObject("TutorialPanel", h);
     tutorial->SetActive(false);
     battle->go_TutorialPanel = tutorial;
-    GameObject* damage = uiObject("EnemyDamagePanel", h);
-    battle->goEnemyDamagePanel = damage;
+    battle->goEnemyDamagePanel = CreateEnemyDamagePanel(h)->gameObject();
     battle->trRootButtonUnit = uiObject("ButtonUnits", h)->transform();
     battle->trRootButtonItem = uiObject("ButtonItems", h)->transform();
     GameObject* cups = uiObject("CupPanel", h);
@@ -122,6 +123,7 @@ void BuildBattleScene() {
                 panel->OnNextOpponent();
     });
 
+    CreateBattleResultDialog(ui);
     CreateMessageBox(ui);
     if (GameObject* overlay = engine::Object::Instantiate(
             engine::Resources::LoadTemplate(kLoadingOverlayTemplatePath), ui))
