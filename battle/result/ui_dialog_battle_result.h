@@ -12,6 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/resources.h"
 #include "engine/core/routine.h"
+#include "engine/render/sprite.h"
 #include "ui/dialog/ui_dialog_base.h"
 
 namespace engine {
