@@ -13,6 +13,7 @@
 #include "base/town/town_seams.h"
 #include "base/worker/be_worker_manager.h"
 #include "battle/defense/defense_hooks.h"
+#include "battle/result/result_seams_install.h"
 #include "battle/unit/be_unit_manager.h"
 #include "engine/core/number_format.h"
 #include "ui/army/ui_dialog_army_training.h"
@@ -190,4 +191,5 @@ void InstallGameSeams() {
     InstallOverlaySeams();
     InstallFlyingResourceSeams();
     InstallDefenseHooks();
+    InstallBattleResultSeams();
 }

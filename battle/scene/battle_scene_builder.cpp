@@ -6,6 +6,8 @@
 #include "base/dock/k_dock.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
+#include "battle/result/battle_result_builder.h"
+#include "battle/result/enemy_damage_panel.h"
 #include "battle/scene/next_opponent.h"
 #include "battle/scene/scene_battle.h"
 #include "battle/unit/be_unit_manager.h"
@@ -104,8 +106,7 @@ void BuildBattleScene() {
     GameObject* tutorial = uiObject("TutorialPanel", h);
     tutorial->SetActive(false);
     battle->go_TutorialPanel = tutorial;
-    GameObject* damage = uiObject("EnemyDamagePanel", h);
-    battle->goEnemyDamagePanel = damage;
+    battle->goEnemyDamagePanel = CreateEnemyDamagePanel(h)->gameObject();
     battle->trRootButtonUnit = uiObject("ButtonUnits", h)->transform();
     battle->trRootButtonItem = uiObject("ButtonItems", h)->transform();
     GameObject* cups = uiObject("CupPanel", h);
@@ -123,6 +124,7 @@ void BuildBattleScene() {
                 panel->OnNextOpponent();
     });
 
+    CreateBattleResultDialog(ui);
     CreateMessageBox(ui);
     if (GameObject* overlay = engine::Object::Instantiate(
             engine::Resources::LoadTemplate(kLoadingOverlayTemplatePath), ui))

@@ -113,7 +113,9 @@ struct ButtonLog {
 // Installs recording functions into the battle's seams for the test's lifetime.
 class SeamRecorder {
   public:
-    SeamRecorder() {
+    SeamRecorder() = default;
+    // After the game's own seams are installed (the scenes' registration installs them).
+    void install() {
         BattleButtonSeams::addButtonUnit.install([this](int index, int id, int count, int model,
                                                         const std::string& ship) {
             log.units.push_back(std::to_string(index) + ":" + std::to_string(id) + "x" +
@@ -159,6 +161,10 @@ class SeamRecorder {
 
 class BattleFixture : public gametest::GameFixture {
   protected:
+    void SetUp() override {
+        gametest::GameFixture::SetUp();
+        seams.install();
+    }
     static std::uint64_t inSeconds(std::int64_t s) {
         return static_cast<std::uint64_t>(UnixSecondsNow() + s);
     }
