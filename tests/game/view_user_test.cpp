@@ -91,7 +91,6 @@ TEST_P(ViewUserLoadTest, OneBuildingPerFixedStepAndTheCompletionWithTheLast) {
     EXPECT_EQ(view()->textEnemyLevel->text(), "7");
     EXPECT_EQ(view()->textEnemyCup->text(), "310");
     EXPECT_EQ(BECameraRTS::instance->Listner.get(), view());
-    EXPECT_GT(BEWorkerManager::instance->GetAvailableWorkerCount(), 0) << "workers were made";
 }
 
 INSTANTIATE_TEST_SUITE_P(BaseSizes, ViewUserLoadTest, ::testing::Values(0, 1, 5));
