@@ -3,6 +3,7 @@
 #include "base/building/building_templates.h"
 #include "base/game_seams.h"
 #include "base/town/scene_town.h"
+#include "base/view/scene_view_user.h"
 #include "battle/defense/defense_kinds.h"
 #include "battle/scene/scene_battle.h"
 #include "battle/unit/unit_templates.h"
@@ -23,6 +24,7 @@ void RegisterGameScenes() {
     RegisterDefenseModels();
     engine::SceneManager::Register("Town", BuildTownScene);
     engine::SceneManager::Register("Battle", BuildBattleScene);
+    engine::SceneManager::Register("ViewUser", BuildViewUserScene);
     // The server's user records reach the resource counters for the whole process.
     KResources::installHook();
     InstallGameSeams();
