@@ -383,6 +383,8 @@ void SceneBattle::applyStart(const std::shared_ptr<const KAttackStart>& start) {
     InGame = true;
     startAttack = start;
     timeEnd = static_cast<float>(SignedSecondsUntil(start->endTime, UnixSecondsNow()));
+    engine::Log::info("Battle: the attack has started, it ends in " +
+                      std::to_string(static_cast<int>(timeEnd)) + " s");
     setText(textInfo, "Battle ends in:");
     setText(textButtonRetreat, "Retreat");
     show(goReward, false);

@@ -42,7 +42,9 @@ engine::Routine SceneBattle::endDisplay(std::shared_ptr<const KEndAttackReport> 
     if (engine::GameObject* retreat = goButtonRetreat.get())
         retreat->SetActive(false);
     co_await engine::wait::seconds(1.0);
-    engine::Log::info(std::string("Battle: result, ") + (rep->isWin ? "won" : "lost"));
+    engine::Log::info(std::string("Battle: result, ") + (rep->isWin ? "won" : "lost") + ", " +
+                      std::to_string(rep->i_starCount) +
+                      (rep->i_starCount == 1 ? " star" : " stars"));
     BattleResultSeams::showResult.call(rep->isWin, *rep);
 }
 

@@ -58,7 +58,6 @@ class AppRunTest : public ::testing::Test {
         options.accountId = "player-7f3a9c21";
         options.accountName = "Aurel the Builder of Towns";
         options.country = "HU";
-        auto clock = std::make_shared<engine::ManualClock>();
         ClientRunner runner(options, clock, [this](const std::string& line) {
             std::lock_guard lock(printed.mutex);
             printed.lines.push_back(line);
@@ -70,7 +69,10 @@ class AppRunTest : public ::testing::Test {
         return runner.exitCode();
     }
 
-    testsupport::TestGameServer server;
+    // One clock for the client and the server, so the server's times (a lobby's end) and its
+    // timed pushes agree with the client's frames.
+    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
+    testsupport::TestGameServer server{clock};
     Printed printed;
 };
 
@@ -120,6 +122,19 @@ TEST_F(AppRunTest, TheAttackScenarioLoadsTheOpponentAndRetreatsToTheTown) {
     EXPECT_EQ(server.requests("findOpponentRequest").size(), 1u);
     EXPECT_EQ(server.requests("quitAttackRequest").size(), 1u) << "one retreat, one quit";
     EXPECT_EQ(server.requests("startAttackRequest").size(), 0u) << "retreat in the lobby";
+    EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u) << "the town loads again";
+    const testsupport::ExpectationResult expectations = server.checkExpectations();
+    EXPECT_TRUE(expectations.ok) << expectations.summary();
+}
+
+TEST_F(AppRunTest, TheAttackScenarioRunsToTheServersEndAndTheResultLeadsBackToTheTown) {
+    EXPECT_EQ(run("attack-run.json", 90.0, "attack-run.input"), 0) << printed.all();
+    EXPECT_TRUE(printed.has("Battle: army arrived, 1 ships, 2 skills"));
+    EXPECT_TRUE(printed.has("Battle: the attack has started"));
+    EXPECT_TRUE(printed.has("Battle: result, lost, 0 stars"));
+    EXPECT_TRUE(printed.has("Battle: leaving for Town"));
+    EXPECT_EQ(server.requests("startAttackRequest").size(), 1u) << "the lobby's end starts it";
+    EXPECT_EQ(server.requests("quitAttackRequest").size(), 1u) << "one OK, one quit";
     EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u) << "the town loads again";
     const testsupport::ExpectationResult expectations = server.checkExpectations();
     EXPECT_TRUE(expectations.ok) << expectations.summary();
