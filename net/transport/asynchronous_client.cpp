@@ -72,6 +72,10 @@ struct AsynchronousClient::Core {
     State state = State::None;
     std::shared_ptr<Socket> socket;
     std::thread receiveThread;
+    // A receive thread whose connection was released from that thread itself (a handler that
+    // closes the connection): it ends once the handler returns, and the next release from
+    // another thread, at the latest the client's destructor, waits for it.
+    std::thread endingThread;
     std::atomic<int> receiving{0};
     std::string lastAddress;
     std::int32_t lastPort = 0;
@@ -176,15 +180,21 @@ AsynchronousClient::AsynchronousClient(TransportSettings settings)
 
 AsynchronousClient::~AsynchronousClient() {
     ReleaseConnection();
+    // Destroyed on its own receive thread: nothing is left to wait for it.
+    std::lock_guard lock(core_->stateMutex);
+    if (core_->endingThread.joinable())
+        core_->endingThread.detach();
 }
 
 int AsynchronousClient::ReleaseConnection() {
     std::shared_ptr<Socket> socket;
     std::thread thread;
+    std::thread ending;
     {
         std::lock_guard lock(core_->stateMutex);
         socket = std::move(core_->socket);
         thread = std::move(core_->receiveThread);
+        ending = std::move(core_->endingThread);
         core_->state = Core::State::None;
     }
     int shutdownError = 0;
@@ -194,11 +204,14 @@ int AsynchronousClient::ReleaseConnection() {
             shutdownError = errno;
         }
     }
-    if (thread.joinable()) {
-        if (thread.get_id() == std::this_thread::get_id()) {
-            thread.detach();
+    for (std::thread* t : {&thread, &ending}) {
+        if (!t->joinable())
+            continue;
+        if (t->get_id() == std::this_thread::get_id()) {
+            std::lock_guard lock(core_->stateMutex);
+            core_->endingThread = std::move(*t);
         } else {
-            thread.join();
+            t->join();
         }
     }
     return shutdownError;

@@ -102,18 +102,25 @@ class CommEndToEnd : public ::testing::Test {
 
     // Pushes a notification and waits until the dispatcher has handled everything before it:
     // the attack-finished notification is the marker (it touches neither the watchdog nor the
-    // player state).
+    // player state). The markers are counted from before the push, so a marker handled is one
+    // of this call's own (the pushed notification itself may be one).
     void pushAndSettle(const std::string& json) {
+        auto markers = std::make_shared<Counter>();
+        const engine::Connection listening = KComm::KEventUnderAttackFinished.subscribe(
+            KComm::KUnderAttackFinishedNotify::bind<&Counter::hit>(markers));
         ASSERT_TRUE(server.sendJson(json));
-        settle();
+        const int own = json.find("\"attackFinishedNotify\"") != std::string::npos ? 1 : 0;
+        sendMarkerAndWait(*markers, own + 1);
     }
     void settle() {
-        auto marker = std::make_shared<Counter>();
+        auto markers = std::make_shared<Counter>();
         const engine::Connection listening = KComm::KEventUnderAttackFinished.subscribe(
-            KComm::KUnderAttackFinishedNotify::bind<&Counter::hit>(marker));
+            KComm::KUnderAttackFinishedNotify::bind<&Counter::hit>(markers));
+        sendMarkerAndWait(*markers, 1);
+    }
+    void sendMarkerAndWait(const Counter& markers, int expected) {
         ASSERT_TRUE(server.sendJson(R"({"attackFinishedNotify":{}})"));
-        // At least once: a notification of the same kind pushed just before may count too.
-        ASSERT_TRUE(waitUntil([&] { return marker->count.load() >= 1; }));
+        ASSERT_TRUE(waitUntil([&] { return markers.count.load() >= expected; }));
     }
 
     // How many frames with this root key the server has sent so far.
