@@ -18,6 +18,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/log.h"
 
 using building_work::isShown;
 using building_work::setAlpha;
@@ -80,6 +81,8 @@ void Building::FixedUpdate() {
         }
         if (ID == AIRSHIP)
             BuildingWorkSeams::shipSetUniqueId.call(*this);
+        engine::Log::info("Town: " + s_UniqueID + " construction finished, level " +
+                          std::to_string(Level));
         UpgradeEnd(i_currentModel, false);
         if (BEGround* grid = ground())
             grid->CheckBuildingUpgrade(l_upgrades);
@@ -106,6 +109,8 @@ void Building::FixedUpdate() {
                 BuildingWorkSeams::commandShow.call(*this);
             return;
         }
+        engine::Log::info("Town: " + s_UniqueID + " construction started, " +
+                          std::to_string(static_cast<int>(UpgradeTimeTotal)) + " s");
         if (Level == 0) {
             Land(true, false);
             Upgrade();

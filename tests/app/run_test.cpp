@@ -1,5 +1,5 @@
-// The client executable's body runs the start-up scenario of scripts/run against the test game
-// server, on a manual clock, and its script ends with the town reached.
+// The client executable's body runs the scenarios of scripts/run against the test game server,
+// both on one manual clock, and each script runs to its end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -136,6 +136,27 @@ TEST_F(AppRunTest, TheAttackScenarioRunsToTheServersEndAndTheResultLeadsBackToTh
     EXPECT_EQ(server.requests("startAttackRequest").size(), 1u) << "the lobby's end starts it";
     EXPECT_EQ(server.requests("quitAttackRequest").size(), 1u) << "one OK, one quit";
     EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u) << "the town loads again";
+    const testsupport::ExpectationResult expectations = server.checkExpectations();
+    EXPECT_TRUE(expectations.ok) << expectations.summary();
+}
+
+TEST_F(AppRunTest, TheBuildScenarioBuysPlacesAndFinishesABuilding) {
+    EXPECT_EQ(run("town-build.json", 90.0, "town-build.input"), 0) << printed.all();
+    EXPECT_TRUE(printed.has("request: getShopRequest"));
+    EXPECT_TRUE(printed.has("answer: getShopResponse, result 0"));
+    // The first building on sale goes to the nearest free spot of the centre.
+    EXPECT_TRUE(printed.has("Town: bought Gold mine, placed at tile (18, 15)")) << printed.all();
+    const auto starts = server.requests("startConstructionRequest");
+    ASSERT_EQ(starts.size(), 1u) << "one Build press, one request";
+    // Grid tile (18, 15) of the 3-tile mine is (-2, -2) on the server's centred grid.
+    EXPECT_EQ(starts[0].json,
+              R"({"startConstructionRequest":{"id":3,"type":0,"uniqueId":"","withGem":0,)"
+              R"("tilePos":{"x":-2,"z":-2},"echo":""}})");
+    EXPECT_TRUE(printed.has("answer: startConstructionResponse, result 0"));
+    EXPECT_TRUE(printed.has("Town: b-new-101 construction started, 10 s"));
+    EXPECT_TRUE(printed.has("Town: b-new-101 construction finished, level 1"));
+    EXPECT_FALSE(printed.has("Workers are busy")) << printed.all();
+    EXPECT_FALSE(printed.has("no vacant place")) << printed.all();
     const testsupport::ExpectationResult expectations = server.checkExpectations();
     EXPECT_TRUE(expectations.ok) << expectations.summary();
 }

@@ -126,6 +126,10 @@ void UIShopItem::Clicked() {
         return;
     }
     building->CheckLandable();
+    engine::Log::info("Town: bought " +
+                      entry->Name.value_or("building " + std::to_string(entry->ID)) +
+                      ", placed at tile (" + std::to_string(static_cast<int>(building->tilePos.x)) +
+                      ", " + std::to_string(static_cast<int>(building->tilePos.y)) + ")");
     ground->BuildingSelect(made);
     closeShop();
 }
