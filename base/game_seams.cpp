@@ -9,6 +9,7 @@
 #include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
+#include "battle/battle_seams_install.h"
 #include "battle/defense/defense_hooks.h"
 #include "engine/core/number_format.h"
 #include "ui/army/ui_dialog_army_training.h"
@@ -156,4 +157,5 @@ void InstallGameSeams() {
     InstallOverlaySeams();
     InstallFlyingResourceSeams();
     InstallDefenseHooks();
+    InstallBattleSeams();
 }

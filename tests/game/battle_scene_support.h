@@ -113,7 +113,9 @@ struct ButtonLog {
 // Installs recording functions into the battle's seams for the test's lifetime.
 class SeamRecorder {
   public:
-    SeamRecorder() {
+    SeamRecorder() { install(); }
+    // (Again) over the game's own functions, which the fixture's set-up installs.
+    void install() {
         BattleButtonSeams::addButtonUnit.install([this](int index, int id, int count, int model,
                                                         const std::string& ship) {
             log.units.push_back(std::to_string(index) + ":" + std::to_string(id) + "x" +
@@ -211,6 +213,11 @@ class BattleFixture : public gametest::GameFixture {
         deliverStart(endsIn);
         runFor(0.05);
         ASSERT_TRUE(battle()->InGame);
+    }
+
+    void SetUp() override {
+        gametest::GameFixture::SetUp();
+        seams.install();
     }
 
     SeamRecorder seams;
