@@ -12,6 +12,7 @@
 #include "base/town/scene_town.h"
 #include "base/town/town_seams.h"
 #include "base/worker/be_worker_manager.h"
+#include "battle/battle_seams_install.h"
 #include "battle/defense/defense_hooks.h"
 #include "battle/result/result_seams_install.h"
 #include "battle/unit/be_unit_manager.h"
@@ -191,5 +192,6 @@ void InstallGameSeams() {
     InstallOverlaySeams();
     InstallFlyingResourceSeams();
     InstallDefenseHooks();
+    InstallBattleSeams();
     InstallBattleResultSeams();
 }

@@ -5,6 +5,7 @@
 #include "battle/projectile/projectile_seams.h"
 #include "battle/projectile/rocket_logic.h"
 #include "battle/projectile/wizard_overrun.h"
+#include "battle/unit/unit_kinds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -23,6 +24,14 @@ std::string DefenseProjectile(int buildingId) {
 
 std::string DefenseImpact(int buildingId) {
     return "Prefabs/Impact/Defense/" + std::to_string(buildingId);
+}
+
+std::string ArmyProjectile(int unitId) {
+    return "Prefabs/Bullet/Army/" + std::to_string(unitId);
+}
+
+std::string ArmyImpact(int unitId) {
+    return "Prefabs/Impact/Army/" + std::to_string(unitId);
 }
 
 const std::vector<std::string>& SkillEffects() {
@@ -124,6 +133,41 @@ void projectile(GameObject& root, int id) {
     shot->canImpactOnlyGround = look.onlyGround;
 }
 
+ShotLook armyLookOf(const UnitKind& kind) {
+    ShotLook look;
+    switch (kind.attackType) {
+        case unit_attack::eAT_CANNONBALL:
+            look.radius = 0.3f;
+            look.impactRadius = 0.8f;
+            break;
+        case unit_attack::eAT_LASER:
+            look.beam = true;
+            break;
+        case unit_attack::eAT_ROCKET:
+            look.rocket = true;
+            look.impactRadius = 0.8f;
+            break;
+        default:
+            break;
+    }
+    return look;
+}
+
+// A unit's shot: the same body as a defence's, without the defence's own flags.
+void armyProjectile(GameObject& root, const UnitKind& kind) {
+    const ShotLook look = armyLookOf(kind);
+    auto* body = root.AddComponent<engine::Rigidbody>();
+    body->setUseGravity(false);
+    trigger(root, look.radius);
+    root.AddComponent<engine::AudioSource>()->playOnAwake = false;
+    if (look.beam)
+        root.AddComponent<engine::LineRenderer>()->setEnabled(false);
+    if (look.rocket)
+        root.AddComponent<RocketLogic>();
+    auto* shot = root.AddComponent<KBProjectile>();
+    shot->go_impactPrefab = engine::Resources::LoadTemplate(pt::ArmyImpact(kind.id));
+}
+
 void skillEffect(GameObject& root, const std::string& path) {
     particles(root, 3.0f);
     trigger(root, 2.0f);
@@ -152,6 +196,19 @@ void RegisterProjectileTemplates() {
         });
         engine::Resources::RegisterTemplate(pt::DefenseProjectile(id),
                                             [id](GameObject& root) { projectile(root, id); });
+    }
+    for (const UnitKind& kind : unit_kinds::All()) {
+        // A healer heals directly and keeps no shots.
+        if (kind.attackType == unit_attack::eAT_HEAL)
+            continue;
+        // The shot itself deals the damage; its impact is only seen (no trigger that would
+        // hit the shooter's own side).
+        const ShotLook look = armyLookOf(kind);
+        engine::Resources::RegisterTemplate(pt::ArmyImpact(kind.id), [look](GameObject& root) {
+            particles(root, look.impactSeconds);
+        });
+        engine::Resources::RegisterTemplate(
+            pt::ArmyProjectile(kind.id), [kind](GameObject& root) { armyProjectile(root, kind); });
     }
     engine::Resources::RegisterTemplate(pt::kWizardOverShootImpact,
                                         [](GameObject& root) { impact(root, 0.6f, 0.4f); });

@@ -21,6 +21,9 @@ namespace projectile_templates {
 
 std::string DefenseProjectile(int buildingId);
 std::string DefenseImpact(int buildingId);
+// The shot of a unit kind (its KUnitWeapon's pool) and that shot's impact effect.
+std::string ArmyProjectile(int unitId);
+std::string ArmyImpact(int unitId);
 inline constexpr const char* kWizardOverShoot = "Prefabs/Bullet/Wizard/OverShoot";
 inline constexpr const char* kWizardOverShootImpact = "Prefabs/Impact/Wizard/OverShoot";
 // The skill effects, by template index of the battle (lightning 0 ... summon 6).

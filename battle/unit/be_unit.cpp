@@ -19,7 +19,7 @@ namespace V3 = engine::Vector3;
 
 void BEUnit::Awake() {
     tr = transform();
-    HealthSeams::setDeadNotifier.call(*gameObject(), std::string(kDeadNotifier));
+    UnitHealthSeams::setDeadNotifier.call(*gameObject(), std::string(kDeadNotifier));
     RegisterMessage(kDeadNotifier, [this] { DeadNotifier(); });
     l_smokeList.clear();
     ground_ = BEGround::instance();
@@ -127,7 +127,7 @@ void BEUnit::DeadNotifier() {
     deathHandled_ = true;
     if (audioDead)
         BEAudioManager::SoundPlay(audioDead);
-    HealthSeams::dead.call(*gameObject());
+    UnitHealthSeams::dead.call(*gameObject());
 }
 
 void BEUnit::FixedUpdate() {

@@ -81,7 +81,7 @@ BEUnit* BEUnitManager::spawn(const std::shared_ptr<engine::Template>& prefab, in
     UnitGroups[static_cast<std::size_t>(GroupID)].emplace_back(unit);
     if (unit->eMovType == MovType::Air)
         t->setLocalPosition(t->localPosition() + glm::vec3(0.0f, 2.0f, 0.0f));
-    HealthSeams::setStats.call(*go, static_cast<float>(stats.health), stats.heal);
+    UnitHealthSeams::setStats.call(*go, static_cast<float>(stats.health), stats.heal);
     return unit;
 }
 

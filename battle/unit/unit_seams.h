@@ -59,7 +59,7 @@ struct UnitFireSeams {
     static inline Hook<engine::GameObject&, float> calculateDamage;
 };
 
-struct HealthSeams {
+struct UnitHealthSeams {
     // Reads BEHealth::dead, health and maxHealth of the object.
     static inline Hook<engine::GameObject&, UnitHealthReading&> read;
     // Sets the unit's BEHealth from its stats at spawn: maxHealth = health = the first value,
@@ -88,6 +88,6 @@ inline UnitFireReading ReadUnitFire(engine::GameObject& unit) {
 }
 inline UnitHealthReading ReadUnitHealth(engine::GameObject& object) {
     UnitHealthReading reading;
-    HealthSeams::read.call(object, reading);
+    UnitHealthSeams::read.call(object, reading);
     return reading;
 }

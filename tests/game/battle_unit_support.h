@@ -84,21 +84,22 @@ class FakeSeams {
             if (auto* f = go.GetComponent<FakeFire>())
                 f->damages.push_back(dps);
         });
-        HealthSeams::read.install([](engine::GameObject& go, UnitHealthReading& out) {
+        UnitHealthSeams::read.install([](engine::GameObject& go, UnitHealthReading& out) {
             if (auto* h = go.GetComponent<FakeHealth>())
                 out = h->reading;
         });
-        HealthSeams::setStats.install([](engine::GameObject& go, float health, float heal) {
+        UnitHealthSeams::setStats.install([](engine::GameObject& go, float health, float heal) {
             if (auto* h = go.GetComponent<FakeHealth>()) {
                 h->reading.maxHealth = h->reading.health = health;
                 h->heal = heal;
             }
         });
-        HealthSeams::setDeadNotifier.install([](engine::GameObject& go, const std::string& name) {
-            if (auto* h = go.GetComponent<FakeHealth>())
-                h->deadNotifier = name;
-        });
-        HealthSeams::dead.install([](engine::GameObject& go) {
+        UnitHealthSeams::setDeadNotifier.install(
+            [](engine::GameObject& go, const std::string& name) {
+                if (auto* h = go.GetComponent<FakeHealth>())
+                    h->deadNotifier = name;
+            });
+        UnitHealthSeams::dead.install([](engine::GameObject& go) {
             if (auto* h = go.GetComponent<FakeHealth>())
                 ++h->deadCalls;
             engine::Object::Destroy(&go);
@@ -117,10 +118,10 @@ class FakeSeams {
         UnitFireSeams::stop.clear();
         UnitFireSeams::setAnimState.clear();
         UnitFireSeams::calculateDamage.clear();
-        HealthSeams::read.clear();
-        HealthSeams::setStats.clear();
-        HealthSeams::setDeadNotifier.clear();
-        HealthSeams::dead.clear();
+        UnitHealthSeams::read.clear();
+        UnitHealthSeams::setStats.clear();
+        UnitHealthSeams::setDeadNotifier.clear();
+        UnitHealthSeams::dead.clear();
         UnitTemplateSeams::equip.clear();
     }
     FakeSeams(const FakeSeams&) = delete;
