@@ -6,6 +6,7 @@
 #include "base/building/building.h"
 #include "base/camera/be_camera_rts.h"
 #include "base/grid/be_ground.h"
+#include "base/grid/opponent_base_loading.h"
 #include "base/worker/be_worker_manager.h"
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
@@ -136,16 +137,9 @@ void SceneViewUser::loadNextBuilding() {
     if (!viewed_)
         return;
     const auto& list = *viewed_->buildings;
-    const int count = static_cast<int>(list.size());
-    if (i_userMapBuildingCount < count) {
-        if (BEGround* grid = ground ? ground.get() : BEGround::instance())
-            grid->KOpponentBuildingAdd(list[static_cast<std::size_t>(i_userMapBuildingCount)]);
-        ++i_userMapBuildingCount;
-        if (LoadingLogic* loading = loadingLogic.get())
-            loading->setLoadingValue(static_cast<float>(i_userMapBuildingCount) /
-                                     static_cast<float>(count));
-    }
-    Load(i_userMapBuildingCount, count);
+    AddNextOpponentBuilding(ground ? ground.get() : nullptr, list, i_userMapBuildingCount,
+                            loadingLogic.get());
+    Load(i_userMapBuildingCount, static_cast<int>(list.size()));
 }
 
 void SceneViewUser::Load(int idx, int buildingcount) {

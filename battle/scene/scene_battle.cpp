@@ -6,6 +6,7 @@
 #include "base/camera/be_camera_rts.h"
 #include "base/dock/ship.h"
 #include "base/grid/be_ground.h"
+#include "base/grid/opponent_base_loading.h"
 #include "base/worker/be_worker_manager.h"
 #include "battle/scene/battle_seams.h"
 #include "battle/scene/battle_time.h"
@@ -214,16 +215,9 @@ void SceneBattle::loadNextBuilding() {
     if (!opponent_)
         return;
     const auto& list = *opponent_->buildings;
-    const int count = static_cast<int>(list.size());
-    if (i_userMapBuildingCount < count) {
-        if (BEGround* grid = ground ? ground.get() : BEGround::instance())
-            grid->KOpponentBuildingAdd(list[static_cast<std::size_t>(i_userMapBuildingCount)]);
-        ++i_userMapBuildingCount;
-        if (LoadingLogic* loading = loadingLogic.get())
-            loading->setLoadingValue(static_cast<float>(i_userMapBuildingCount) /
-                                     static_cast<float>(count));
-    }
-    Load(i_userMapBuildingCount, count);
+    AddNextOpponentBuilding(ground ? ground.get() : nullptr, list, i_userMapBuildingCount,
+                            loadingLogic.get());
+    Load(i_userMapBuildingCount, static_cast<int>(list.size()));
 }
 
 void SceneBattle::Load(int idx, int buildingcount) {
