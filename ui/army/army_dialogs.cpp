@@ -16,20 +16,13 @@ namespace {
 
 using namespace dialogshell;
 
-std::shared_ptr<engine::Template> registered(const char* path, engine::Template::Factory make) {
-    if (engine::Resources::Exists(path))
-        if (auto found = engine::Resources::LoadTemplate(path))
-            return found;
-    return engine::RegisterUITemplate(path, std::move(make));
-}
-
 std::shared_ptr<engine::Template> rowTemplate() {
-    return registered("Prefabs/UI/CardRow", [](engine::GameObject&) {});
+    return dialogshell::RegisteredTemplate("Prefabs/UI/CardRow", [](engine::GameObject&) {});
 }
 
 template <class Card>
 std::shared_ptr<engine::Template> cardTemplate(const char* path) {
-    return registered(path, [](engine::GameObject& root) {
+    return dialogshell::RegisteredTemplate(path, [](engine::GameObject& root) {
         root.AddComponent<engine::Image>();
         engine::Transform* tr = root.transform();
         engine::Image* icon = MakeImage("Icon", tr);

@@ -3,6 +3,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_template.h"
 
 namespace dialogshell {
 
@@ -29,6 +30,14 @@ engine::Text* MakeText(const std::string& name, engine::Transform* parent) {
 
 engine::Image* MakeImage(const std::string& name, engine::Transform* parent) {
     return engine::CreateUIObject(name, parent)->AddComponent<engine::Image>();
+}
+
+std::shared_ptr<engine::Template> RegisteredTemplate(const char* path,
+                                                     engine::Template::Factory make) {
+    if (engine::Resources::Exists(path))
+        if (auto found = engine::Resources::LoadTemplate(path))
+            return found;
+    return engine::RegisterUITemplate(path, std::move(make));
 }
 
 }  // namespace dialogshell

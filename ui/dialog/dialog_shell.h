@@ -3,10 +3,12 @@
 // panel "Dialog", faded through a CanvasGroup), a button wired to a handler of the dialog, and
 // small writers that skip a missing widget. Main thread.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/resources.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -32,6 +34,11 @@ engine::Button* MakeButton(const std::string& name, engine::Transform* parent);
 engine::Text* MakeText(const std::string& name, engine::Transform* parent);
 // An image object `name` under parent.
 engine::Image* MakeImage(const std::string& name, engine::Transform* parent);
+
+// The UI template at path: the one registered there already (a scene's or a test's own), or
+// one registered now from make.
+std::shared_ptr<engine::Template> RegisteredTemplate(const char* path,
+                                                     engine::Template::Factory make);
 
 // Calls handler when the button is pressed, while the dialog of type D lives.
 template <class D>

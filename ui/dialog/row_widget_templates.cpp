@@ -8,18 +8,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_template.h"
+#include "ui/dialog/dialog_shell.h"
 #include "ui/dialog/k_progress.h"
 #include "ui/dialog/k_shop_price.h"
 #include "ui/dialog/k_unlock.h"
 
 namespace {
-
-std::shared_ptr<engine::Template> registered(const char* path, engine::Template::Factory make) {
-    if (engine::Resources::Exists(path))
-        if (auto found = engine::Resources::LoadTemplate(path))
-            return found;
-    return engine::RegisterUITemplate(path, std::move(make));
-}
 
 engine::SpritePtr sprite(const char* path) {
     return engine::Resources::Exists(path) ? engine::Resources::Load<engine::Sprite>(path)
@@ -36,7 +30,7 @@ T* child(engine::GameObject& root, const char* name) {
 namespace dialogrows {
 
 std::shared_ptr<engine::Template> PriceRowTemplate() {
-    return registered("Prefabs/UI/PriceRow", [](engine::GameObject& root) {
+    return dialogshell::RegisteredTemplate("Prefabs/UI/PriceRow", [](engine::GameObject& root) {
         auto* row = root.AddComponent<KShopPrice>();
         row->img_Icon = child<engine::Image>(root, "Icon");
         row->txt_Price = child<engine::Text>(root, "Price");
@@ -48,7 +42,7 @@ std::shared_ptr<engine::Template> PriceRowTemplate() {
 }
 
 std::shared_ptr<engine::Template> ProgressRowTemplate() {
-    return registered("Prefabs/UI/ProgressRow", [](engine::GameObject& root) {
+    return dialogshell::RegisteredTemplate("Prefabs/UI/ProgressRow", [](engine::GameObject& root) {
         auto* row = root.AddComponent<KProgress>();
         row->sp_icon = child<engine::Image>(root, "Icon");
         row->txt_name = child<engine::Text>(root, "Name");
@@ -58,7 +52,7 @@ std::shared_ptr<engine::Template> ProgressRowTemplate() {
 }
 
 std::shared_ptr<engine::Template> UnlockRowTemplate() {
-    return registered("Prefabs/UI/UnlockRow", [](engine::GameObject& root) {
+    return dialogshell::RegisteredTemplate("Prefabs/UI/UnlockRow", [](engine::GameObject& root) {
         auto* row = root.AddComponent<KUnlock>();
         row->img_icon = child<engine::Image>(root, "Icon");
         row->txt_value = child<engine::Text>(root, "Value");

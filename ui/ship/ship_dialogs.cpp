@@ -16,15 +16,8 @@ namespace {
 
 using namespace dialogshell;
 
-std::shared_ptr<engine::Template> registered(const char* path, engine::Template::Factory make) {
-    if (engine::Resources::Exists(path))
-        if (auto found = engine::Resources::LoadTemplate(path))
-            return found;
-    return engine::RegisterUITemplate(path, std::move(make));
-}
-
 std::shared_ptr<engine::Template> unitTemplate() {
-    return registered("Prefabs/UI/ShipUnit", [](engine::GameObject& root) {
+    return dialogshell::RegisteredTemplate("Prefabs/UI/ShipUnit", [](engine::GameObject& root) {
         auto* unit = root.AddComponent<KShipUnit>();
         unit->img_unitIcon = MakeImage("Icon", root.transform());
         unit->txt_timeValue = MakeText("Quantity", root.transform());
@@ -32,7 +25,7 @@ std::shared_ptr<engine::Template> unitTemplate() {
 }
 
 std::shared_ptr<engine::Template> cardTemplate() {
-    return registered("Prefabs/UI/ShipCard", [](engine::GameObject& root) {
+    return dialogshell::RegisteredTemplate("Prefabs/UI/ShipCard", [](engine::GameObject& root) {
         root.AddComponent<engine::Image>();
         engine::Transform* tr = root.transform();
         engine::Image* icon = MakeImage("Icon", tr);
@@ -84,7 +77,8 @@ void CreateShipDialogs(engine::Transform* parent) {
         auto* list = shell.root->AddComponent<UIDialogShip>();
         list->Dialog = shell.panelImage;
         list->rt_content = engine::GetRectTransform(content);
-        list->go_ShipHorizontal = registered("Prefabs/UI/CardRow", [](engine::GameObject&) {});
+        list->go_ShipHorizontal =
+            dialogshell::RegisteredTemplate("Prefabs/UI/CardRow", [](engine::GameObject&) {});
         list->go_ShipCard = cardTemplate();
         list->closeButton = MakeButton("Close", shell.panel->transform());
         shell.root->SetActive(true);

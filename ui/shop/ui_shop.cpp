@@ -21,6 +21,7 @@
 #include "engine/ui/ui_template.h"
 #include "ui/command/command_seams.h"
 #include "ui/dialog/dialog_seams.h"
+#include "ui/dialog/dialog_shell.h"
 #include "ui/dialog/k_shop_price.h"
 #include "ui/dialog/row_widget_templates.h"
 #include "ui/dialog/ui_dialog_message.h"
@@ -330,20 +331,13 @@ void UIShop::Hide() {
 
 namespace {
 
-std::shared_ptr<engine::Template> registered(const char* path, engine::Template::Factory make) {
-    if (engine::Resources::Exists(path))
-        if (auto found = engine::Resources::LoadTemplate(path))
-            return found;
-    return engine::RegisterUITemplate(path, std::move(make));
-}
-
 template <class T>
 T* child(engine::GameObject& root, const char* name) {
     return engine::CreateUIObject(name, root.transform())->AddComponent<T>();
 }
 
 std::shared_ptr<engine::Template> tileTemplate() {
-    return registered("Prefabs/UI/ShopItem", [](engine::GameObject& root) {
+    return dialogshell::RegisteredTemplate("Prefabs/UI/ShopItem", [](engine::GameObject& root) {
         engine::GetRectTransform(&root)->setSizeDelta({300.0f, 400.0f});
         root.AddComponent<engine::Image>();
         root.AddComponent<engine::CanvasGroup>();
@@ -369,7 +363,7 @@ std::shared_ptr<engine::Template> tileTemplate() {
 }
 
 std::shared_ptr<engine::Template> tabTemplate() {
-    return registered("Prefabs/UI/ShopTab", [](engine::GameObject& root) {
+    return dialogshell::RegisteredTemplate("Prefabs/UI/ShopTab", [](engine::GameObject& root) {
         root.AddComponent<engine::Image>();
         root.AddComponent<engine::Toggle>();
         child<engine::Text>(root, "Label");
@@ -377,10 +371,11 @@ std::shared_ptr<engine::Template> tabTemplate() {
 }
 
 std::shared_ptr<engine::Template> scrollViewTemplate() {
-    return registered("Prefabs/UI/ShopScrollView", [](engine::GameObject& root) {
-        engine::GetRectTransform(&root)->setSizeDelta({0.0f, 420.0f});
-        engine::CreateUIObject("Content", root.transform());
-    });
+    return dialogshell::RegisteredTemplate(
+        "Prefabs/UI/ShopScrollView", [](engine::GameObject& root) {
+            engine::GetRectTransform(&root)->setSizeDelta({0.0f, 420.0f});
+            engine::CreateUIObject("Content", root.transform());
+        });
 }
 
 }  // namespace
