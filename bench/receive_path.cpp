@@ -10,8 +10,9 @@
 // baseline with the ratio (target: at most 1.15), and reports apart the cost with the line on,
 // written into a discarding sink (the password redaction included). Then, end to end over
 // loopback against the test game server: messages per second from the server to the client's
-// handler, and the round trip of a request/answer pair beside a raw TCP ping-pong of the same
-// frame sizes over loopback (target: at most 2x).
+// handler, and the round trip of a request/answer pair (until the client's handler has the
+// answer) beside a raw TCP ping-pong of the same frame sizes over loopback (target: at most 2x).
+// The test server makes no frame log lines there.
 //
 // On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
@@ -245,21 +246,28 @@ void ReadFields(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
 
-// Counts delivered messages and wakes a waiter.
+// Counts delivered messages, notes when the handler had the last one, and wakes a waiter.
 struct Counter {
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t count = 0;
+    std::chrono::steady_clock::time_point lastDelivered;
     void add() {
+        const auto now = std::chrono::steady_clock::now();
         {
             std::lock_guard lock(mutex);
             ++count;
+            lastDelivered = now;
         }
         changed.notify_all();
     }
     bool waitFor(std::size_t n, std::chrono::milliseconds timeout) {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, timeout, [&] { return count >= n; });
+    }
+    std::chrono::steady_clock::time_point deliveredAt() {
+        std::lock_guard lock(mutex);
+        return lastDelivered;
     }
 };
 
@@ -350,7 +358,7 @@ double medianOf(const std::vector<double>& sorted) {
 
 void endToEnd(int rounds) {
     testsupport::TestGameServer server;
-    server.setFrameLog([](std::string_view) {});
+    server.setFrameLog(nullptr);  // no lines: the server does only what a real one would
     server.onRequest("getKorvelinDatabaseRequest",
                      R"({"getKorvelinDatabaseResponse":{"result":0,"buildings":[1,2,3,4,5]}})");
     server.start();
@@ -393,12 +401,16 @@ void endToEnd(int rounds) {
         json.size(), medianOf(rates), rounds, kMessages, rates.front(), rates.back());
 
     // Round trip: one request, wait for its answer, again; then a raw TCP ping-pong of the same
-    // frame sizes over loopback, in alternating runs.
+    // frame sizes over loopback, in alternating runs. A trip ends where the raw ping-pong's
+    // does: when the answer is in the hands of the code that reads it, here the client's
+    // message handler (on the receive thread). The time until a thread waiting for the answer
+    // runs again is printed apart: that hand-off is the waiter's, not the client's.
     constexpr int kTrips = 500;
-    std::vector<double> clientMedians, rawMedians;
+    std::vector<double> clientMedians, wokenMedians, rawMedians;
     std::size_t requestBytes = 0, answerBytes = 0;
+    using Micros = std::chrono::duration<double, std::micro>;
     for (int round = 0; round < rounds; ++round) {
-        std::vector<double> trips;
+        std::vector<double> trips, woken;
         for (int i = 0; i < kTrips; ++i) {
             const auto sent = std::chrono::steady_clock::now();
             client.SendMessageToServer(KGetKorvelinDatabaseRequest());
@@ -407,12 +419,14 @@ void endToEnd(int rounds) {
                 std::printf("round trip: answer %d missing\n", i);
                 return;
             }
-            trips.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent)
-                    .count());
+            const auto awake = std::chrono::steady_clock::now();
+            trips.push_back(Micros(counter.deliveredAt() - sent).count());
+            woken.push_back(Micros(awake - sent).count());
         }
         std::sort(trips.begin(), trips.end());
+        std::sort(woken.begin(), woken.end());
         clientMedians.push_back(medianOf(trips));
+        wokenMedians.push_back(medianOf(woken));
         if (requestBytes == 0) {
             const auto requests = server.requests("getKorvelinDatabaseRequest");
             const auto sent = server.sent();
@@ -432,16 +446,19 @@ void endToEnd(int rounds) {
     }
     client.CloseConnection();
     std::sort(clientMedians.begin(), clientMedians.end());
+    std::sort(wokenMedians.begin(), wokenMedians.end());
     std::sort(rawMedians.begin(), rawMedians.end());
     const double ratio = medianOf(clientMedians) / medianOf(rawMedians);
     std::printf(
-        "round trip of a request/answer pair (%zu B out, %zu B back): client %.1f us, raw TCP "
-        "ping-pong %.1f us, ratio %.2f (target <= 2) %s\n"
+        "round trip of a request/answer pair (%zu B out, %zu B back): client to its handler "
+        "%.1f us, raw TCP ping-pong %.1f us, ratio %.2f (target <= 2) %s\n"
         "  medians of %d runs of %d pairs each; client from %.1f to %.1f us, raw from %.1f to "
-        "%.1f us\n",
+        "%.1f us\n"
+        "  until the waiting thread runs again: %.1f us (from %.1f to %.1f), ratio %.2f\n",
         requestBytes, answerBytes, medianOf(clientMedians), medianOf(rawMedians), ratio,
         ratio <= 2.0 ? "ok" : "OVER", rounds, kTrips, clientMedians.front(), clientMedians.back(),
-        rawMedians.front(), rawMedians.back());
+        rawMedians.front(), rawMedians.back(), medianOf(wokenMedians), wokenMedians.front(),
+        wokenMedians.back(), medianOf(wokenMedians) / medianOf(rawMedians));
 }
 
 }  // namespace

@@ -259,10 +259,25 @@ bool JsonValue::findElsewhere(std::string_view key, simdjson::dom::element& valu
         return true;
     }
     if (!at.classified) {
+        // The first key not found where expected: one pass over the object works out its key
+        // classes and finds the key on the way.
+        bool found = false;
+        auto match = at.end;
         for (auto it = at.begin; it != at.end; ++it) {
             at.keyClasses |= keyClass(it.key_c_str(), it.key_length());
+            if (!found && keyIs(it, key)) {
+                found = true;
+                match = it;
+            }
         }
         at.classified = true;
+        if (!found) {
+            return false;
+        }
+        value = match.value();
+        ++match;
+        at.hint = match;
+        return true;
     }
     if ((at.keyClasses & keyClass(key.data(), key.size())) == 0) {
         return false;

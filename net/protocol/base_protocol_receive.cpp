@@ -188,22 +188,27 @@ void BaseProtocol::ParseGenericMessage(std::span<const std::uint8_t> body) {
 
 KMessagePtr BaseProtocol::BuildResponseMessage(const JsonValue& root) const {
     // The member of lowest value whose name is a non-null root key and that has a reader.
-    // Walking the root's keys finds the same member as walking the members in order.
+    // Walking the root's keys finds the same member as walking the members in order. The
+    // root's members are walked where they lie, each looked up once.
     std::optional<KResponseMessageTypes::eMessageTypes> best;
-    root.forEachMember([&](std::string_view key, const JsonValue& value) {
-        const auto member = KResponseMessageTypes::FromName(key);
-        if (!member || !value.isPresent() ||
-            _ResponseMessageList.count(static_cast<std::int32_t>(*member)) == 0) {
-            return;
+    ResponseMessageFactory factory = nullptr;
+    simdjson::dom::object members;
+    if (root.isObject() && root.element().get_object().get(members) == simdjson::SUCCESS) {
+        for (const auto field : members) {
+            const auto member = KResponseMessageTypes::FromName(field.key);
+            if (!member || field.value.is_null() || (best && *member >= *best)) {
+                continue;
+            }
+            const auto found = _ResponseMessageList.find(static_cast<std::int32_t>(*member));
+            if (found != _ResponseMessageList.end()) {
+                best = member;
+                factory = found->second;
+            }
         }
-        if (!best || *member < *best) {
-            best = member;
-        }
-    });
+    }
     if (!best) {
         return std::make_shared<const LocalError>(ErrorTable::ErrorCode::UNK_MESSAGE);
     }
-    const auto& factory = _ResponseMessageList.at(static_cast<std::int32_t>(*best));
     return factory(ResponsePair{KResponseMessageTypes::Name(*best), root});
 }
 

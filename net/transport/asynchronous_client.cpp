@@ -130,9 +130,12 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
             if (n > 0) {
                 state.ReceivedMessageBuilder(state.SocketMessageBuffer.data(),
                                              static_cast<std::size_t>(n));
-                // A server that never pauses still gets its bytes decoded (and its pings
-                // answered) as they come, in chunks of bounded size.
-                if (state.ChunkFull() && !handOver()) {
+                // A read that did not fill the buffer emptied the socket: what arrived is
+                // handed over at once, without asking the socket again. A server that never
+                // pauses still gets its bytes decoded (and its pings answered) as they come,
+                // in chunks of bounded size.
+                const bool drained = static_cast<std::size_t>(n) < state.SocketMessageBuffer.size();
+                if ((drained || state.ChunkFull()) && !handOver()) {
                     throw TransportError("receive loop ended: the connection was closed");
                 }
                 continue;
@@ -456,7 +459,9 @@ void AsynchronousClient::WriteAll(int fd, std::span<const std::uint8_t> msg, std
         }
         sendFailed("send failed: " + (n == 0 ? std::string("nothing written") : errnoText(errno)));
     }
-    engine::Log::info("Sent " + std::to_string(written) + " bytes to server.");
+    if (engine::Log::enabled(engine::LogLevel::Info)) {
+        engine::Log::info("Sent " + std::to_string(written) + " bytes to server.");
+    }
 }
 
 void AsynchronousClient::Send(std::span<const std::uint8_t> msg, bool /*waitResponse*/) {

@@ -220,10 +220,40 @@ Bytes Deflater::deflate(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+namespace {
+
+// One inflate stream per thread, reset for each body: setting zlib's state up again for every
+// frame costs more than inflating a small one.
+class KeptInflater {
+  public:
+    KeptInflater() {
+        if (inflateInit(&zs_) != Z_OK)
+            throw CodecError("inflate init failed");
+    }
+    ~KeptInflater() { inflateEnd(&zs_); }
+    KeptInflater(const KeptInflater&) = delete;
+    KeptInflater& operator=(const KeptInflater&) = delete;
+    z_stream& reset() {
+        if (inflateReset(&zs_) != Z_OK)
+            throw CodecError("inflate reset failed");
+        return zs_;
+    }
+
+  private:
+    z_stream zs_{};
+};
+
+// One parser per thread, kept: a parser allocates its buffers on first use.
+simdjson::dom::parser& keptParser() {
+    thread_local simdjson::dom::parser parser;
+    return parser;
+}
+
+}  // namespace
+
 Bytes inflateBytes(std::span<const std::uint8_t> bytes) {
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw CodecError("inflate init failed");
+    thread_local KeptInflater inflater;
+    z_stream& zs = inflater.reset();
     zs.next_in = const_cast<Bytef*>(bytes.data());
     zs.avail_in = static_cast<uInt>(bytes.size());
     Bytes out;
@@ -237,7 +267,6 @@ Bytes inflateBytes(std::span<const std::uint8_t> bytes) {
         if (rc == Z_BUF_ERROR && zs.avail_in == 0)
             break;  // input ended before the stream did
     }
-    inflateEnd(&zs);
     if (rc != Z_STREAM_END)
         throw CodecError("body is not a complete zlib stream");
     return out;
@@ -342,7 +371,7 @@ std::optional<Bytes> FrameSplitter::next() {
 }
 
 std::string jsonRootKey(std::string_view json) {
-    simdjson::dom::parser parser;
+    simdjson::dom::parser& parser = keptParser();
     simdjson::dom::element root;
     if (parser.parse(json.data(), json.size(), true).get(root) != simdjson::SUCCESS)
         return {};
@@ -355,7 +384,7 @@ std::string jsonRootKey(std::string_view json) {
 }
 
 std::string minifyJson(std::string_view json) {
-    simdjson::dom::parser parser;
+    simdjson::dom::parser& parser = keptParser();
     simdjson::dom::element root;
     if (parser.parse(json.data(), json.size(), true).get(root) != simdjson::SUCCESS) {
         throw CodecError("not JSON text");

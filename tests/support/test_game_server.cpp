@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 #include "engine/log.h"
@@ -25,11 +24,11 @@ std::system_error socketError(const char* what) {
 }
 
 std::string describe(const FrameHeader& h, std::size_t length) {
-    std::ostringstream out;
-    out << frameTypeName(h.type) << "(" << h.type << ") seq=" << h.sequence
-        << " ack=" << h.ackedSequence << " c=" << int(h.compression) << " s=" << int(h.scrambling)
-        << " " << length << "B";
-    return out.str();
+    std::string out = frameTypeName(h.type);
+    out += "(" + std::to_string(h.type) + ") seq=" + std::to_string(h.sequence) +
+           " ack=" + std::to_string(h.ackedSequence) + " c=" + std::to_string(int(h.compression)) +
+           " s=" + std::to_string(int(h.scrambling)) + " " + std::to_string(length) + "B";
+    return out;
 }
 
 // The write sizes for a chunking rule over n bytes.
@@ -217,6 +216,7 @@ void TestGameServer::setAnswerPings(bool answer) {
 
 void TestGameServer::setFrameLog(std::function<void(std::string_view)> log) {
     std::lock_guard lock(mutex_);
+    logging_.store(static_cast<bool>(log));
     frameLog_ = std::move(log);
 }
 
@@ -464,17 +464,19 @@ void TestGameServer::handleFrame(Bytes raw) {
         }
     }
 
-    std::string line = "recv " + describe(frame.header, frame.raw.size());
-    if (!frame.rootKey.empty())
-        line += " " + frame.rootKey;
-    // The session id and token are secrets: the line says only whether the resume names the
-    // session this server gave out.
-    if (frame.resume)
-        line += frame.resume->sessionId == session().sessionId ? " (this session)"
-                                                               : " (another session)";
-    if (!frame.error.empty())
-        line += " error: " + frame.error;
-    logLine(line);
+    if (logging_.load()) {
+        std::string line = "recv " + describe(frame.header, frame.raw.size());
+        if (!frame.rootKey.empty())
+            line += " " + frame.rootKey;
+        // The session id and token are secrets: the line says only whether the resume names
+        // the session this server gave out.
+        if (frame.resume)
+            line += frame.resume->sessionId == session().sessionId ? " (this session)"
+                                                                   : " (another session)";
+        if (!frame.error.empty())
+            line += " error: " + frame.error;
+        logLine(line);
+    }
 
     bool silent;
     std::function<void(const ReceivedFrame&)> observer;
@@ -845,17 +847,22 @@ Bytes TestGameServer::buildFrameLocked(std::uint16_t type, std::span<const std::
         frame[1] = static_cast<std::uint8_t>(*options.sizeField >> 8);
     }
     header.size = getU16(frame, 0);
-    std::string line = "send " + describe(header, frame.size());
     SentFrame record{header, {}, frame.size(), 0, 0};
     if (header.type == 0) {
         record.rootKey = jsonRootKey(
             std::string_view(reinterpret_cast<const char*>(plainBody.data()), plainBody.size()));
-        if (!record.rootKey.empty())
+    }
+    // The line is made only when someone reads it.
+    std::string line;
+    if (logging_.load()) {
+        line = "send " + describe(header, frame.size());
+        if (!record.rootKey.empty()) {
             line += " " + record.rootKey;
-    } else if (header.type == static_cast<std::uint16_t>(FrameType::CreateSessionAnswer) ||
-               header.type == static_cast<std::uint16_t>(FrameType::ResumeAnswer)) {
-        if (!plainBody.empty())
-            line += " result=" + std::to_string(plainBody[0]);
+        } else if (header.type == static_cast<std::uint16_t>(FrameType::CreateSessionAnswer) ||
+                   header.type == static_cast<std::uint16_t>(FrameType::ResumeAnswer)) {
+            if (!plainBody.empty())
+                line += " result=" + std::to_string(plainBody[0]);
+        }
     }
     {
         std::lock_guard lock(mutex_);
@@ -863,7 +870,8 @@ Bytes TestGameServer::buildFrameLocked(std::uint16_t type, std::span<const std::
         record.received = frames_.size();
         sent_.push_back(std::move(record));
     }
-    logLine(line);
+    if (!line.empty())
+        logLine(line);
     return frame;
 }
 

@@ -315,7 +315,8 @@ class TestGameServer {
     std::uint32_t seed() const { return seed_.load(); }
 
     // One short line per frame received and sent (never a token or a JSON body).
-    // Default: the engine log at debug level. Called on the sending or the server's thread.
+    // Default: the engine log at debug level; an empty function makes no lines at all.
+    // Called on the sending or the server's thread.
     void setFrameLog(std::function<void(std::string_view)> log);
     // Called on the server's thread after each received frame has been recorded and answered.
     void setFrameObserver(std::function<void(const ReceivedFrame&)> observer);
@@ -376,6 +377,8 @@ class TestGameServer {
     int connections_ = 0;
     CloseKind closeRequest_ = CloseKind::None;
     std::function<void(std::string_view)> frameLog_;
+    // Whether frameLog_ is set: no line is made for no reader.
+    std::atomic<bool> logging_{true};
     std::function<void(const ReceivedFrame&)> observer_;
     std::map<std::string, Counter> counters_;
     std::vector<ScheduledPush> schedule_;
