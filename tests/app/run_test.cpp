@@ -187,7 +187,7 @@ TEST_F(AppRunTest, TheBuildScenarioHarvestsFillsTheShipAndUpgradesThroughTheDial
               R"({"startTrainingRequest":{"shipUniqueId":"b-airship-1","withGem":0,"armyId":1,)"
               R"("trainMaxTrainable":0}})");
     EXPECT_TRUE(printed.has("answer: startTrainingResponse, result 0"));
-    EXPECT_TRUE(printed.has("Town: b-airship-1 training army 1, 8 s"));
+    EXPECT_TRUE(printed.has("Town: b-airship-1 training army 1, 3 s"));
     EXPECT_TRUE(printed.has("Town: b-airship-1 training finished"));
     EXPECT_TRUE(printed.has("Town: b-airship-1 carries 10 of 20 units")) << "the town's start";
     EXPECT_TRUE(printed.has("Town: b-airship-1 carries 15 of 20 units")) << "after the training";
@@ -209,13 +209,13 @@ TEST_F(AppRunTest, TheBuildScenarioHarvestsFillsTheShipAndUpgradesThroughTheDial
     for (const auto& info : infos)
         EXPECT_EQ(info.json, R"({"getBuildingInfoByIdRequest":{"buildingUniqueId":"b-gold-1"}})");
     EXPECT_TRUE(printed.has("Town: info of Gold mine, Level 1"));
-    EXPECT_TRUE(printed.has("Town: Upgrade Gold mine to Level 2 ?, build time 20S"));
+    EXPECT_TRUE(printed.has("Town: Upgrade Gold mine to Level 2 ?, build time 5S"));
     const auto starts = server.requests("startConstructionRequest");
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[1].json,
               R"({"startConstructionRequest":{"id":0,"type":0,"uniqueId":"b-gold-1","withGem":0,)"
               R"("tilePos":{"x":-8,"z":2},"echo":""}})");
-    EXPECT_TRUE(printed.has("Town: b-gold-1 construction started, 20 s"));
+    EXPECT_TRUE(printed.has("Town: b-gold-1 construction started, 5 s"));
     EXPECT_TRUE(printed.has("Town: b-gold-1 construction finished, level 2"));
     EXPECT_FALSE(printed.has("Workers are busy")) << printed.all();
     const testsupport::ExpectationResult expectations = server.checkExpectations();
