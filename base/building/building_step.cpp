@@ -68,6 +68,9 @@ void Building::FixedUpdate() {
         b_isConstructionFinished = false;
         KAudioManager::PlayOneShot(KAudioManager::eSound::eS_BUTTON_3, 0.0f);
         if (ea_Type != KComm::eAO_BUILDING) {
+            engine::Log::info("Town: " + s_UniqueID +
+                              (ea_Type == KComm::eAO_ARMY_TRAINING ? " training finished"
+                                                                   : " unit upgrade finished"));
             InUpgrade = false;
             UpgradeCompleted = false;
             if (UIInfo* info = uiInfo.get()) {
@@ -94,6 +97,8 @@ void Building::FixedUpdate() {
         if (l_harvestBuildings && !s_UniqueID.empty())
             for (const auto& record : *l_harvestBuildings)
                 if (record.BuildingUniqueId.value_or("") == s_UniqueID) {
+                    engine::Log::info("Town: " + s_UniqueID + " harvested " +
+                                      std::to_string(record.Value));
                     Collect(record.Value);
                     break;
                 }
@@ -105,6 +110,11 @@ void Building::FixedUpdate() {
         if (ID == ENERGY_SHIELD || (IsTrap(ID) && UpgradeTimeTotal == 0.0f))
             return;
         if (ea_Type != KComm::eAO_BUILDING) {
+            const std::string job = ea_Type == KComm::eAO_ARMY_TRAINING
+                                        ? " training army " + std::to_string(i_attackerIconID)
+                                        : " upgrading " + s_unitUniqeID;
+            engine::Log::info("Town: " + s_UniqueID + job + ", " +
+                              std::to_string(static_cast<int>(UpgradeTimeTotal)) + " s");
             if (Upgrade())
                 BuildingWorkSeams::commandShow.call(*this);
             return;

@@ -13,6 +13,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/log.h"
 #include "engine/math/vector.h"
 
 namespace {
@@ -100,8 +101,13 @@ void Ship::applyShipData() {
     for (const auto& record : *l_shipData) {
         if (record.ShipUniqueId.value_or("") != s_uniqueID)
             continue;
-        if (!building->InUpgrade)
+        if (!building->InUpgrade) {
+            if (CurrentScene::Type() == SceneType::Town)
+                engine::Log::info("Town: " + s_uniqueID + " carries " +
+                                  std::to_string(record.UnitCount) + " of " +
+                                  std::to_string(record.UnitMaxCount) + " units");
             setShipUnitData(record.UnitID, record.UnitCount, record.UnitMaxCount);
+        }
         return;
     }
 }

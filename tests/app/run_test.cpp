@@ -14,6 +14,9 @@
 
 namespace {
 
+// The town-build script's length and then some, in client seconds.
+constexpr double kTownBuildSeconds = 150.0;
+
 const std::filesystem::path kScenarios =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "support" / "scenarios";
 
@@ -141,13 +144,13 @@ TEST_F(AppRunTest, TheAttackScenarioRunsToTheServersEndAndTheResultLeadsBackToTh
 }
 
 TEST_F(AppRunTest, TheBuildScenarioBuysPlacesAndFinishesABuilding) {
-    EXPECT_EQ(run("town-build.json", 90.0, "town-build.input"), 0) << printed.all();
+    EXPECT_EQ(run("town-build.json", kTownBuildSeconds, "town-build.input"), 0) << printed.all();
     EXPECT_TRUE(printed.has("request: getShopRequest"));
     EXPECT_TRUE(printed.has("answer: getShopResponse, result 0"));
     // The first building on sale goes to the nearest free spot of the centre.
     EXPECT_TRUE(printed.has("Town: bought Gold mine, placed at tile (18, 15)")) << printed.all();
     const auto starts = server.requests("startConstructionRequest");
-    ASSERT_EQ(starts.size(), 1u) << "one Build press, one request";
+    ASSERT_EQ(starts.size(), 2u) << "one Build press, one request; then the upgrade";
     // Grid tile (18, 15) of the 3-tile mine is (-2, -2) on the server's centred grid.
     EXPECT_EQ(starts[0].json,
               R"({"startConstructionRequest":{"id":3,"type":0,"uniqueId":"","withGem":0,)"
@@ -157,6 +160,64 @@ TEST_F(AppRunTest, TheBuildScenarioBuysPlacesAndFinishesABuilding) {
     EXPECT_TRUE(printed.has("Town: b-new-101 construction finished, level 1"));
     EXPECT_FALSE(printed.has("Workers are busy")) << printed.all();
     EXPECT_FALSE(printed.has("no vacant place")) << printed.all();
+    const testsupport::ExpectationResult expectations = server.checkExpectations();
+    EXPECT_TRUE(expectations.ok) << expectations.summary();
+}
+
+TEST_F(AppRunTest, TheBuildScenarioHarvestsFillsTheShipAndUpgradesThroughTheDialogs) {
+    EXPECT_EQ(run("town-build.json", kTownBuildSeconds, "town-build.input"), 0) << printed.all();
+    auto one = [this](const char* rootKey) {
+        const auto frames = server.requests(rootKey);
+        EXPECT_EQ(frames.size(), 1u) << rootKey;
+        return frames.empty() ? std::string() : frames[0].json;
+    };
+
+    // The harvest: a tap on the mine's bubble, one request; the amount and the icons.
+    EXPECT_EQ(one("productsHarvestRequest"),
+              R"({"productsHarvestRequest":{"buildingUniqueId":"b-gold-1"}})");
+    EXPECT_TRUE(printed.has("answer: productsHarvestResponse, result 0"));
+    EXPECT_TRUE(printed.has("Town: b-gold-1 harvested 40")) << printed.all();
+    EXPECT_TRUE(printed.has("Town: 4 Gold icons reached the counter")) << "one per 10 of 40";
+
+    // The ship: its current army, Fill, the training and its end, the counts again.
+    EXPECT_EQ(one("getCurrentArmiesRequest"),
+              R"({"getCurrentArmiesRequest":{"shipUniqueId":"b-airship-1"}})");
+    EXPECT_TRUE(printed.has("Town: ship's army 1, 10 units, room to fill"));
+    EXPECT_EQ(one("startTrainingRequest"),
+              R"({"startTrainingRequest":{"shipUniqueId":"b-airship-1","withGem":0,"armyId":1,)"
+              R"("trainMaxTrainable":0}})");
+    EXPECT_TRUE(printed.has("answer: startTrainingResponse, result 0"));
+    EXPECT_TRUE(printed.has("Town: b-airship-1 training army 1, 3 s"));
+    EXPECT_TRUE(printed.has("Town: b-airship-1 training finished"));
+    EXPECT_TRUE(printed.has("Town: b-airship-1 carries 10 of 20 units")) << "the town's start";
+    EXPECT_TRUE(printed.has("Town: b-airship-1 carries 15 of 20 units")) << "after the training";
+    std::size_t finishedAt = 0;
+    for (const auto& frame : server.sent())
+        if (frame.rootKey == "trainingFinishedNotify")
+            finishedAt = frame.received;
+    ASSERT_GT(finishedAt, 0u) << "the training-finished notification went out";
+    std::size_t countsAfter = 0;
+    for (const auto& frame : server.requests("getUnitCountInShipsRequest"))
+        if (frame.index >= finishedAt)
+            ++countsAfter;
+    EXPECT_EQ(countsAfter, 1u) << "the finished training asks for the unit counts once";
+
+    // The upgrade: Info and Upgrade each ask for the building's info; one upgrade request,
+    // which keeps the mine's unique id, its timer, its end at level 2.
+    const auto infos = server.requests("getBuildingInfoByIdRequest");
+    ASSERT_EQ(infos.size(), 2u) << "Info, then Upgrade";
+    for (const auto& info : infos)
+        EXPECT_EQ(info.json, R"({"getBuildingInfoByIdRequest":{"buildingUniqueId":"b-gold-1"}})");
+    EXPECT_TRUE(printed.has("Town: info of Gold mine, Level 1"));
+    EXPECT_TRUE(printed.has("Town: Upgrade Gold mine to Level 2 ?, build time 5S"));
+    const auto starts = server.requests("startConstructionRequest");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].json,
+              R"({"startConstructionRequest":{"id":0,"type":0,"uniqueId":"b-gold-1","withGem":0,)"
+              R"("tilePos":{"x":-8,"z":2},"echo":""}})");
+    EXPECT_TRUE(printed.has("Town: b-gold-1 construction started, 5 s"));
+    EXPECT_TRUE(printed.has("Town: b-gold-1 construction finished, level 2"));
+    EXPECT_FALSE(printed.has("Workers are busy")) << printed.all();
     const testsupport::ExpectationResult expectations = server.checkExpectations();
     EXPECT_TRUE(expectations.ok) << expectations.summary();
 }

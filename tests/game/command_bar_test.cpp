@@ -3,6 +3,7 @@
 // open, the Finish button's gem price, the Create guard, the drag and the selection follower.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,6 +232,13 @@ TEST_F(CommandBarTest, OffersTheButtonsOfTheBuildingsState) {
             live += t->gameObject()->isDestroyed() ? 0 : 1;
         EXPECT_EQ(live, static_cast<int>(c.buttons.size()))
             << "the buttons of the previous building were destroyed";
+        // A script presses a button by its path: each is named after its title, none twice.
+        std::set<std::string> names;
+        for (const auto& button : bar->Buttons) {
+            EXPECT_EQ(button->go->name(), "Button" + button->Title->text());
+            names.insert(button->go->name());
+        }
+        EXPECT_EQ(names.size(), c.buttons.size());
         runFor(0.02);
     }
 }

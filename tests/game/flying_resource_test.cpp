@@ -14,6 +14,7 @@
 #include "base/building/building_work_seams.h"
 #include "base/game_seams.h"
 #include "engine/core/random.h"
+#include "engine/log.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -131,6 +132,35 @@ TEST_F(FlyingResourceTest, AFlightEndsWithinFiveUnitsOfTheCounterIconAndTheIconI
     EXPECT_LT(glm::distance(icon->transform()->position(), target), 5.0f);
     harvest("u2", 1.0f);
     EXPECT_TRUE(icon->gameObject()->activeSelf()) << "reusable at once";
+}
+
+TEST_F(FlyingResourceTest, AHarvestSaysSoOnceItsLastIconHasReachedTheCounter) {
+    engine::LogCapture log;
+    canvas->CreateFlyResources(Building::GOLD_MINE, "u3");
+    const KCanvas::Pool& pool = *canvas->buildingPool("u3");
+    harvest("u3", 40.0f);
+    runFor(0.35);
+    EXPECT_EQ(flying(pool), 4);
+    // Nothing is said while any of the four is still in flight.
+    double waited = 0.0;
+    while (flying(pool) > 0 && waited < 2.0) {
+        EXPECT_FALSE(log.contains("reached the counter")) << "at " << waited << " s";
+        runFor(0.05);
+        waited += 0.05;
+    }
+    EXPECT_EQ(flying(pool), 0);
+    runFor(0.1);
+    EXPECT_EQ(log.count("Town: 4 Gold icons reached the counter"), 1u);
+
+    // A harvest whose icons are all still flying sends none and says nothing.
+    harvest("u3", 10.0f);
+    harvest("u3", 10.0f);
+    runFor(1.5);
+    EXPECT_EQ(log.count("reached the counter"), 2u) << "one line for the harvest that sent one";
+    // Nor does one for a building without a pool.
+    harvest("none", 10.0f);
+    runFor(1.5);
+    EXPECT_EQ(log.count("reached the counter"), 2u);
 }
 
 TEST_F(FlyingResourceTest, QuestPoolsSendEveryFreeIconAndAreGoneAfterRemoveQuestRes) {

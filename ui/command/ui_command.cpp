@@ -196,6 +196,8 @@ std::shared_ptr<CommandButton> UICommand::AddButton(engine::SpritePtr symbol,
         engine::Log::warning("command bar: no button template");
         return nullptr;
     }
+    // Named after its title, so a script can press one of a row of clones.
+    go->setName("Button" + title);
     go->transform()->setLocalScale(glm::vec3(1.0f));
     go->transform()->setLocalPosition(glm::vec3(0.0f));
     auto button =

@@ -16,7 +16,8 @@
 // - A new building's Create is not sent again while its first request waits for an answer
 //   (the construction start or the refusal); showing the bar for another building, or the
 //   town subscribing the bar again after a reconnect, forgets the wait.
-// - Button titles: "Build", "Cancel", "Info", "Upgrade", "Army", "Skills", "Finish".
+// - Button titles: "Build", "Cancel", "Info", "Upgrade", "Army", "Skills", "Finish"; each
+//   button's object is named "Button" + its title ("ButtonUpgrade").
 #include <cstdint>
 #include <memory>
 #include <mutex>

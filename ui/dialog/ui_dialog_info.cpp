@@ -5,6 +5,7 @@
 #include "client/comm/kcomm_manager.h"
 #include "client/player/kplayer_data.h"
 #include "engine/core/number_format.h"
+#include "engine/log.h"
 #include "engine/ui/layout_group.h"
 #include "ui/dialog/building_icon.h"
 #include "ui/dialog/dialog_shell.h"
@@ -91,6 +92,8 @@ void UIDialogInfo::fill(Building& b) {
     }
 
     SetSelectedBuildingIcon(imgIcon.get());
+    engine::Log::info("Town: info of " + (info ? info->Name.value_or("") : std::string()) +
+                      ", Level " + std::to_string(info ? info->Lvl : 0));
     ShowProcess();
 }
 

@@ -5,6 +5,7 @@
 #include "client/comm/kcomm.h"
 #include "client/comm/kcomm_manager.h"
 #include "client/player/kplayer_data.h"
+#include "engine/log.h"
 #include "engine/ui/layout_group.h"
 #include "ui/counters/be_number.h"
 #include "ui/dialog/building_icon.h"
@@ -65,8 +66,10 @@ void UIDialogUpgradeAsk::fill(Building& b) {
             for (const auto& cost : next->Costs)
                 prices->AddPrice(cost.ResourceType, cost.Value);
     }
-    Write(textTitle, isMax ? name + " at Level " + std::to_string(level) + " (MAXED)"
-                           : "Upgrade " + name + " to Level " + std::to_string(level) + " ?");
+    const std::string title = isMax
+                                  ? name + " at Level " + std::to_string(level) + " (MAXED)"
+                                  : "Upgrade " + name + " to Level " + std::to_string(level) + " ?";
+    Write(textTitle, title);
     SetSelectedBuildingIcon(imgIcon.get());
 
     if (KProgressRoot* rows = ProgressRoot.get()) {
@@ -95,6 +98,9 @@ void UIDialogUpgradeAsk::fill(Building& b) {
         Write(textBuildTime, BENumber::SecToString(next->Time));
     else
         Write(NoteInfo, next ? next->WhyCantBuild : std::string());
+    engine::Log::info("Town: " + title + ", " +
+                      (canBuild ? "build time " + BENumber::SecToString(next->Time)
+                                : "cannot build: " + (next ? next->WhyCantBuild : std::string())));
 
     if (!townHallBelowMax) {
         SetActive(go_UnlockPanel, false);

@@ -139,14 +139,28 @@ engine::Routine KCanvas::StartFlyingResources(std::string uniqueID, glm::vec3 po
     engine::Camera* camera = cam_main.get();
     const glm::vec3 start = camera ? camera->WorldToScreenPoint(position) : position;
     const int n = std::min(IconCount(value), static_cast<int>(pool.size()));
+    Pool sent;
     for (int i = 0; i < n; ++i) {
         KFlyingResource* icon = pool[static_cast<std::size_t>(i)].get();
         if (!icon || flying(icon))
             continue;
         icon->transform()->setLocalScale(glm::vec3(1.0f));
         icon->StartAnim(start, false);
+        sent.push_back(icon);
         co_await engine::wait::seconds(kIconGap);
     }
+    if (sent.empty())
+        co_return;
+    // An icon is switched off when it reaches its counter (or gone with the canvas).
+    co_await engine::wait::until([&sent] {
+        return std::none_of(sent.begin(), sent.end(), [](const engine::Ref<KFlyingResource>& ref) {
+            const KFlyingResource* icon = ref.get();
+            return icon && !icon->gameObject()->isDestroyed() && flying(icon);
+        });
+    });
+    const std::string label = sent.front() ? sent.front()->s_LabelType : std::string();
+    engine::Log::info("Town: " + std::to_string(sent.size()) + " " + label +
+                      " icons reached the counter");
 }
 
 engine::Routine KCanvas::StartFlyingResourcesForQuest(int mainQuestID, glm::vec3 position,

@@ -3,7 +3,8 @@
 // one pool of 10 icons (CreateFlyResources, once per building), a claimed main quest one pool
 // (CreateFlyResourcesWithType, until removeQuestRes). A harvest sends one icon per 10 of the
 // amount (at least one, at most the pool), 0.1 s apart, skipping icons still in flight; a
-// quest sends every free icon of its pool.
+// quest sends every free icon of its pool. Once the last icon of a harvest has reached its
+// counter, the harvest says so in the log ("Town: 4 Gold icons reached the counter").
 //
 // Decision: removeQuestRes destroys the quest icons and forgets the quest pools at once; a
 // quest routine still running ends at its next icon, and a claim after it finds no pool until

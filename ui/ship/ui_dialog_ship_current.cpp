@@ -6,6 +6,7 @@
 #include "client/player/kplayer_data.h"
 #include "client/sound/k_audio_manager.h"
 #include "engine/core/resources.h"
+#include "engine/log.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "ui/dialog/dialog_shell.h"
@@ -54,8 +55,11 @@ engine::Routine UIDialogShipCurrent::fillAtEndOfFrame(int id, std::string unique
     if (KShipUnitRoot* units = unitRoot.get())
         units->AddUnit(id, quantity);
     const auto ship = KPlayerData::fa_shipObject.get();
+    const bool full = ship && quantity == ship->MaxCount;
     if (engine::Button* fill = fillShip.get())
-        fill->setInteractable(!ship || quantity != ship->MaxCount);
+        fill->setInteractable(!full);
+    engine::Log::info("Town: ship's army " + std::to_string(id) + ", " + std::to_string(quantity) +
+                      " units" + (full ? ", the ship is full" : ", room to fill"));
 }
 
 void UIDialogShipCurrent::FillShip() {
