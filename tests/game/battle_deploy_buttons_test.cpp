@@ -23,6 +23,7 @@
 
 namespace {
 
+using deploytest::Army;
 using deploytest::DeployFixture;
 
 class DeployButtons : public DeployFixture {};

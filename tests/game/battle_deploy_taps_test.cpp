@@ -22,7 +22,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -101,10 +103,11 @@ TEST_F(DeployTaps, ATapThatHitsNothingOrComesWithoutAConnectionSendsNothing) {
     // Looking up into the sky.
     b.OnTouch(engine::Ray(glm::vec3(0.0F, 5.0F, 0.0F), glm::vec3(0.0F, 1.0F, 0.0F)));
     EXPECT_TRUE(ships().empty());
-    auto manager = KCommManager::instance.load();
-    KCommManager::instance.store(nullptr);
+    KCommManager* manager = KCommManager::instance.load().get();
+    ASSERT_NE(manager, nullptr);
+    KCommManager::instance.withdraw(manager);
     b.OnTouch(down(0.0F, -22.0F));
-    KCommManager::instance.store(manager);
+    KCommManager::instance.publish(manager);
     EXPECT_TRUE(ships().empty());
     EXPECT_EQ(b.UnitSelected, 0);
 }
