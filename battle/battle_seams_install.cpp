@@ -7,6 +7,7 @@
 #include "base/building/building_seams.h"
 #include "battle/defense/defense_seams.h"
 #include "battle/defense/k_defense_base.h"
+#include "battle/deploy/deploy_seams_install.h"
 #include "battle/fire/fire_seams.h"
 #include "battle/fire/k_unit_base.h"
 #include "battle/fire/k_unit_weapon.h"
@@ -327,4 +328,5 @@ void InstallBattleSeams() {
     InstallTurretSeams();
     InstallBattleSceneSeams();
     InstallGroundBattleSeams();
+    InstallDeploySeams();
 }

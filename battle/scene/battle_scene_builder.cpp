@@ -6,6 +6,7 @@
 #include "base/dock/k_dock.h"
 #include "base/grid/be_ground.h"
 #include "base/worker/be_worker_manager.h"
+#include "battle/deploy/deploy_scene_parts.h"
 #include "battle/result/battle_result_builder.h"
 #include "battle/result/enemy_damage_panel.h"
 #include "battle/scene/next_opponent.h"
@@ -54,6 +55,7 @@ engine::Button* button(const std::string& name, engine::Transform* parent,
 
 void registerBattleTemplates() {
     RegisterLoadingTemplates();
+    RegisterBattleButtonTemplates();
     engine::RegisterUITemplate(kRewardItemTemplate, [](GameObject& root) {
         uiObject("Icon", root.transform())->AddComponent<engine::Image>();
         label("Text", root.transform());
@@ -109,6 +111,9 @@ void BuildBattleScene() {
     battle->goEnemyDamagePanel = CreateEnemyDamagePanel(h)->gameObject();
     battle->trRootButtonUnit = uiObject("ButtonUnits", h)->transform();
     battle->trRootButtonItem = uiObject("ButtonItems", h)->transform();
+    battle->prefUIBattleUnit = engine::Resources::LoadTemplate(deploy_parts::kUnitButtonTemplate);
+    battle->prefUIBattleItem = engine::Resources::LoadTemplate(deploy_parts::kItemButtonTemplate);
+    battle->go_shipPrefab = engine::Resources::LoadTemplate(deploy_parts::kShipTemplate);
     GameObject* cups = uiObject("CupPanel", h);
     battle->txt_cupText = label("Text", cups->transform());
 
@@ -140,7 +145,8 @@ void BuildBattleScene() {
     workers->trUnitRoot = unitRoot->transform();
     auto* units = GameObject::Create("UnitManager")->AddComponent<BEUnitManager>();
     units->trUnitRoot = unitRoot->transform();
-    GameObject::Create("ShipPlace");
+    CreateLandingPlaces();
+    CreateBattleGroundPlane();
     // The airships' places.
     CreateDock();
     GameObject* rig = GameObject::Create("CameraRoot");

@@ -251,6 +251,7 @@ bool SceneBattle::KLoadArmy() {
     // Every load starts from nothing: no button, row or selection of an earlier answer stays.
     destroyChildren(trRootButtonUnit);
     Units.clear();
+    clearDeployButtons();
     UnitSelected = -1;
     ItemSelected = -1;
     es_currentSkill = eS_NONE;
@@ -417,6 +418,7 @@ void SceneBattle::BuildingDestroyed(const Building& script) {
 void SceneBattle::Update() {
     if (!b_canUpdate)
         return;
+    rememberTouch();
     const float dt = BETime::deltaTime;
     stepCountdowns(dt);
     BattleButtonSeams::updateButtons.call(dt);

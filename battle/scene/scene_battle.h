@@ -17,14 +17,19 @@
 // the result dialog go through battle_seams.h.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "base/camera/be_camera_rts_listner.h"
 #include "battle/scene/battle_army.h"
 #include "battle/scene/battle_handoff.h"
 #include "client/scene/scene_base.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/core/signal.h"
 #include "engine/render/sprite.h"
 
@@ -37,8 +42,11 @@ class RectTransform;
 class Button;
 }  // namespace engine
 
+class BattleButton;
 class BEGround;
 class Building;
+class KAttackUnit;
+class KBattleItem;
 class KServerPanel;
 class LoadingLogic;
 class NextOpponent;
@@ -158,15 +166,57 @@ class SceneBattle : public SceneBase, public BECameraRTSListner {
     void OnApplicationFocus(bool hasFocus) override;
     void OnDestroy() override;
 
-    // ---- camera listener (the deployment input fills these) ----
-    void OnTouchDown(const engine::Ray&) override {}
-    void OnTouchUp(const engine::Ray&) override {}
-    void OnTouch(const engine::Ray&) override {}
+    // ---- camera listener (the deployment input, scene_battle_deploy.cpp) ----
+    void OnTouchDown(const engine::Ray& ray) override;
+    void OnTouchUp(const engine::Ray& ray) override;
+    void OnTouch(const engine::Ray& ray) override;
     void OnDragStart(const engine::Ray&) override {}
     void OnDragEnd(const engine::Ray&) override {}
     void OnDrag(const engine::Ray&) override {}
-    void OnLongPress(const engine::Ray&) override {}
+    void OnLongPress(const engine::Ray& ray) override;
     void OnMouseWheel(float) override {}
+
+    // ---- deployment ----
+    // The unit and skill buttons, the selection, the landing places, the ships and their drops,
+    // and the battle tutorial (scene_battle_deploy.cpp, scene_battle_tutorial.cpp).
+    std::shared_ptr<engine::Template> prefUIBattleUnit;
+    std::shared_ptr<engine::Template> prefUIBattleItem;
+    std::shared_ptr<engine::Template> go_shipPrefab;
+    // Both kinds in creation order; the unit buttons by their index (that of Units) and the
+    // skill buttons by theirs (that of Items).
+    std::vector<std::shared_ptr<BattleButton>> Buttons;
+    std::vector<std::shared_ptr<KAttackUnit>> UnitButtons;
+    std::vector<std::shared_ptr<KBattleItem>> ItemButtons;
+    std::shared_ptr<BattleButton> BBSelected;
+    // Where the last touch met the ground plane; the pointer of the last press.
+    glm::vec3 vPosClicked{0.0F};
+    glm::vec2 v3_touchpos{0.0F};
+    bool b_isFirstTap = true;
+    // A long press holds the camera: a tap sends no ship meanwhile.
+    bool CommitEnabled = false;
+    float CommitPeriod = 0.25F;
+    float CommitAge = 0.0F;
+    // The last started drop routine.
+    engine::RoutineHandle addEnemyRoutine;
+
+    void AddButtonUnit(int ID, int Count, int shipModel, const std::string& shipUniqueID);
+    void AddButtonItem(const KAttackUnits::Skill& skill, bool UseCooltime);
+    void OnButtonUnit(int id, bool canskipTutorialTest);
+    void OnButtonItem(int id);
+    void SelectNextUnit();
+    bool isAvailableShip();
+    void AddShip(const glm::vec3& pos, int selected, int model);
+    void ShipArrived(Ship& s);
+    void updateUnitDeadCount(const std::string& shipUniqueID);
+    // The pointer of the last press is over a control (an interface object with a Button).
+    bool isOverInterface() const;
+    // The skill-button step of an attack-state reply (the next price, affordability).
+    void applyButtonEnergy(int energy,
+                           const std::shared_ptr<const KReportStateResponse::Skill>& skill);
+    // BattleButton::Update of every button.
+    void updateButtons(float deltaTime);
+    // The battle tutorial's dispatch of one server step.
+    void showTutorialStep(const TutorialObject& step);
 
   private:
     void subscribe(bool withShip, bool withTutorial);
@@ -187,6 +237,19 @@ class SceneBattle : public SceneBase, public BECameraRTSListner {
     // Sends the request again after a reconnect unless the watchdog will (it repeats the last
     // request when it is unanswered and only reads).
     bool requestAgain(const std::string& rootKey) const;
+
+    // ---- deployment ----
+    // Forgets every button and the selection (a new army answer lays them out again).
+    void clearDeployButtons();
+    // Remembers the pointer of a press in this frame (for isOverInterface).
+    void rememberTouch();
+    void deselectUnit();
+    void deselectSkill();
+    void sendShip(const engine::Ray& ray);
+    void useSkillAt(const engine::Ray& ray);
+    // The tutorial's last tap: the arrow freed, Retreat and the next opponent usable again.
+    void tutorialTapDone(bool hideOverlay);
+    engine::Routine dropUnits(int button, glm::vec3 target);
 
     std::shared_ptr<BattleHandoff> handoff_ = std::make_shared<BattleHandoff>();
     engine::Connections events_;
