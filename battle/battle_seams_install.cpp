@@ -5,6 +5,7 @@
 
 #include "base/building/building.h"
 #include "base/building/building_seams.h"
+#include "battle/battle_end_seams_install.h"
 #include "battle/defense/defense_seams.h"
 #include "battle/defense/k_defense_base.h"
 #include "battle/fire/fire_seams.h"
@@ -292,6 +293,9 @@ void InstallBattleSceneSeams() {
     BattleDefenseSeams::stopDefense.install([](Building& building, bool& hasDefense) {
         if (auto* defense = On<KDefenseBase>(building.goCenter.get())) {
             defense->Stop();
+            // Idle for good: no new target, no shot, and a counting bomb trap does not go off.
+            defense->inUpgrade = true;
+            defense->stopAttacking = true;
             hasDefense = true;
         }
     });
@@ -327,4 +331,5 @@ void InstallBattleSeams() {
     InstallTurretSeams();
     InstallBattleSceneSeams();
     InstallGroundBattleSeams();
+    InstallBattleEndSeams();
 }
