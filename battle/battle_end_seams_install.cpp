@@ -1,5 +1,7 @@
 #include "battle/battle_end_seams_install.h"
 
+#include <vector>
+
 #include "battle/fire/k_unit_base.h"
 #include "battle/health/health_seams.h"
 #include "battle/health/overtime_dmg.h"

@@ -28,6 +28,7 @@
 #include "battle/unit/unit_templates.h"
 #include "client/sound/k_audio_manager.h"
 #include "client/sound/k_game_assets.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
@@ -49,6 +50,13 @@ class EndRig {
         KGameAssets::instance.reset();
         engine::LayerMask::RegisterLayers({"Unit", "Building", "Ground", "IgnoreByProjectile"});
         engine::Random::InitState(5);
+        engine::GameObject* assetsObject = engine::GameObject::Create("GameAssets");
+        assetsObject->SetActive(false);
+        auto* assets = assetsObject->AddComponent<KGameAssets>();
+        for (auto s : KAudioManager::AllSounds())
+            assets->soundAudioClips.push_back(
+                {s, engine::MakeAudioClip(std::string(KAudioManager::Name(s)))});
+        assetsObject->SetActive(true);
         RegisterBuildingTemplates();
         RegisterDefenseModels();
         RegisterUnitTemplates();
@@ -235,11 +243,11 @@ TEST(BattleEndStops, ADeathAfterTheEndIsNotReportedButStillHappens) {
     // A shot that left before the end lands on both.
     mineHealth->OnDamage(100.0f);
     unitHealth->OnDamage(100.0f);
-    EXPECT_TRUE(mineHealth->dead);
-    EXPECT_TRUE(unitHealth->dead);
+    EXPECT_TRUE(!unitHealth || unitHealth->dead);
     rig.runFor(0.5f);
     EXPECT_EQ(rig.reports(), 0u);
     EXPECT_FALSE(mineHealth) << "the building still goes";
+    EXPECT_EQ(rig.rig.ground->GetBuildingList().size(), 0u);
 }
 
 TEST(BattleEndStops, DefencesStayIdleAfterTheEndWithAUnitInRange) {

@@ -7,8 +7,8 @@
 // back to the town.
 //
 // The battle steps in lockstep with the server: after each frame it waits in real time, without
-// stepping, until every request of the battle that frame sent has been answered and the answer
-// handed to the scene, so each answer is applied in the frame after its request whatever the
+// stepping, until every request of the battle that frame sent has been answered (and so handed
+// to the scene), so each answer is applied in the frame after its request whatever the
 // machine's load, and one seed gives one battle.
 #include <atomic>
 #include <chrono>
@@ -51,17 +51,25 @@ inline std::filesystem::path ScenarioPath() {
 }
 
 // Counts the battle's requests (as announced to the watchdog, on the sending thread) and their
-// answers (on the receive thread), by the request's root key.
+// answers (on the receive thread), by the request's root key. The answers are heard after the
+// battle scene's own handlers (attach() once the scene has subscribed), so an answer counted
+// here has been handed to the scene.
 class Lockstep {
   public:
     Lockstep() {
         subs_ += KComm::KEventSendMakePanelAvailable.subscribe([this](const std::string& text) {
             const std::string key = RequestRootKey(text);
             std::lock_guard lock(mutex_);
-            if (answeredKinds().count(key))
+            if (key == "getOpponentMapRequest" || key == "getArmyRequest" ||
+                key == "startAttackRequest" || key == "reportAttackStateRequest" ||
+                key == "quitAttackRequest")
                 ++asked_[key];
         });
-        subs_ += KComm::KEventOpponentMap.subscribe([this] { answer("getOpponentMapRequest"); });
+    }
+    // Right after the scene has subscribed. Its opponent map request went out as it woke; an
+    // answer that came before this subscription is seen in the scene's hand-off.
+    void attach(const SceneBattle& scene) {
+        subs_ += KComm::KEventOpponentMap.subscribe([this] { mapAnswered(); });
         subs_ += KComm::KEventGetArmy.subscribe([this] { answer("getArmyRequest"); });
         subs_ += KComm::KEventFStartAttack.subscribe(
             [this](kcomm_types::Ref<KAttackStart>) { answer("startAttackRequest"); });
@@ -70,55 +78,32 @@ class Lockstep {
         subs_ += KComm::KEventQuitAttack.subscribe([this] { answer("quitAttackRequest"); });
         subs_ += KComm::KEventEndAttackReport.subscribe(
             [this](kcomm_types::Ref<KEndAttackReport>) { ++ends; });
+        if (scene.handoff()->b_mapArrived.load())
+            mapAnswered();
     }
-    // True once every counted request has its answer and every answer since the last call has
-    // reached the scene's hand-off (the scene's handler may run after this one's).
+    // True once every counted request has its answer.
     bool settled() {
         std::lock_guard lock(mutex_);
         for (const auto& [key, count] : asked_)
             if (answered_[key] < count)
                 return false;
-        for (const std::string& key : fresh_)
-            if (!handedOff(key))
-                return false;
-        fresh_.clear();
         return true;
     }
     std::atomic<int> ends{0};
 
   private:
-    static const std::map<std::string, int>& answeredKinds() {
-        static const std::map<std::string, int> kinds = {{"getOpponentMapRequest", 0},
-                                                         {"getArmyRequest", 0},
-                                                         {"startAttackRequest", 0},
-                                                         {"reportAttackStateRequest", 0},
-                                                         {"quitAttackRequest", 0}};
-        return kinds;
-    }
     void answer(const std::string& key) {
         std::lock_guard lock(mutex_);
         ++answered_[key];
-        fresh_.push_back(key);
     }
-    static bool handedOff(const std::string& key) {
-        SceneBattle* scene = SceneBattle::instance.get();
-        if (!scene)
-            return true;
-        const BattleHandoff& handoff = *scene->handoff();
-        if (key == "getOpponentMapRequest")
-            return handoff.b_mapArrived.load();
-        if (key == "getArmyRequest")
-            return handoff.b_canLoadArmy.load();
-        if (key == "startAttackRequest")
-            return handoff.b_canStartAttack.load();
-        if (key == "reportAttackStateRequest")
-            return handoff.b_canUpdateResource.load();
-        return true;
+    // One map per battle: heard here or seen in the hand-off, it counts once.
+    void mapAnswered() {
+        std::lock_guard lock(mutex_);
+        answered_["getOpponentMapRequest"] = 1;
     }
     std::mutex mutex_;
     std::map<std::string, int> asked_;
     std::map<std::string, int> answered_;
-    std::vector<std::string> fresh_;
     engine::Connections subs_;
 };
 
@@ -217,12 +202,15 @@ class FullBattle {
         }
         return true;
     }
-    // One frame, then every answer it asked for is in.
-    bool step() {
+    void frame() {
         if (options_.stepFrame)
             options_.stepFrame(*engine_);
         else
             engine_->step();
+    }
+    // One frame, then every answer it asked for is in.
+    bool step() {
+        frame();
         if (lockstep_ && !waitReal([this] { return lockstep_->settled(); }))
             return false;
         UIDialogBattleResult* dialog = UIDialogBattleResult::instance.get();
@@ -245,7 +233,7 @@ class FullBattle {
         return pred();
     }
     static bool decided(const BEUnitManager& units, const BEGround& ground) {
-        if (units.GetLiveUnitCount() <= 0)
+        if (AliveUnits(units) <= 0)
             return true;
         for (const auto& entry : ground.GetBuildingList())
             if (entry.building && entry.building->ID != Building::ENERGY_SHIELD)
@@ -271,6 +259,11 @@ class FullBattle {
         lockstep_ = std::make_unique<Lockstep>();
         engine::Random::InitState(options_.seed);
         engine::SceneManager::LoadScene("Battle");
+        for (int i = 0; i < 10 && !scene(); ++i)
+            frame();
+        if (!scene())
+            return "the battle scene did not load";
+        lockstep_->attach(*scene());
         if (!stepUntil([] { return scene() && scene()->b_canUpdate; }, 30.0))
             return "the base and the army did not load";
         const BEGround* ground = BEGround::instance();
@@ -288,6 +281,9 @@ class FullBattle {
         result.unitsDropped =
             static_cast<int>(DropShips(*units, *army, LandingPoints(*ground)).size());
         scene()->GameStart();
+        // Asked between frames: answered before the next one.
+        if (!waitReal([this] { return lockstep_->settled(); }))
+            return "the start was not answered";
         if (!stepUntil([] { return scene()->InGame; }, 2.0))
             return "the attack did not start";
         for (int i = 0; i < static_cast<int>(options_.fightSeconds * 60.0 + 0.5); ++i) {
@@ -309,23 +305,20 @@ class FullBattle {
                              R"("resources":[{"type":1,"value":900}],)"
                              R"("destroyedUnits":[{"unitId":1,"unitCount":4}]}})"))
             return "the end report could not be sent";
-        if (!waitReal([this] {
-                return lockstep_->ends.load() == 1 && scene()->handoff()->b_canShowEndReport.load();
-            }))
+        if (!waitReal([this] { return lockstep_->ends.load() == 1; }))
             return "the end report did not arrive";
-        if (!step())
-            return "an answer is missing at the end";
+        // Taken by the next fixed step (a frame may hold none).
+        if (!stepUntil([] { return scene()->GameEnd; }, 0.2))
+            return "the end report was not taken";
         result.fightFrames = static_cast<int>(engine::Time::frameCount()) - dropFrame;
         if (options_.onEnd)
             options_.onEnd(*engine_);
-        if (!scene()->GameEnd)
-            return "the end report was not taken";
         result.hashAtEnd = BattleStateHash(*units, *ground);
         if (!runFor(2.0))
             return "an answer is missing after the end";
         result.hashAfterEnd = BattleStateHash(*units, *ground);
         result.buildingsAtEnd = ground->GetBuildingList().size();
-        result.unitsAlive = units->GetLiveUnitCount();
+        result.unitsAlive = AliveUnits(*units);
         // A second end report changes nothing.
         if (!server.sendJson(
                 R"({"endAttackNotify":{"starCount":1,"cupCount":12,"isWin":1,"resources":[]}})") ||

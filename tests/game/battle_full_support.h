@@ -70,6 +70,18 @@ inline std::vector<engine::Ref<BEUnit>> DropShips(BEUnitManager& manager, const 
     return dropped;
 }
 
+// Units of the registry that are still there and alive (the registry keeps the groups' entries
+// of units that died in battle).
+inline int AliveUnits(const BEUnitManager& manager) {
+    int alive = 0;
+    for (const BEUnitManager::Group& group : manager.GetUnits())
+        for (const engine::Ref<BEUnit>& unit : group)
+            if (unit)
+                if (const auto* health = unit->GetComponent<BEHealth>(); health && !health->dead)
+                    ++alive;
+    return alive;
+}
+
 // FNV-1a over the battle's state in a fixed order: per unit group in order, each unit's id,
 // position and health (a dead or removed unit counts as a marker); then every building of the
 // ground's list in its order, its unique id and its centre's health.
