@@ -9,7 +9,8 @@
 // The battle steps in lockstep with the server: after each frame it waits in real time, without
 // stepping, until every request of the battle that frame sent has been answered (and so handed
 // to the scene), so each answer is applied in the frame after its request whatever the
-// machine's load, and one seed gives one battle.
+// machine's load. (Two runs with one seed do not yet end in the same state on a loaded machine:
+// BattleStateHash tells them apart.)
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -264,6 +265,9 @@ class FullBattle {
         if (!scene())
             return "the battle scene did not load";
         lockstep_->attach(*scene());
+        // Its map request went out as it woke, between frames: answered before the next one.
+        if (!waitReal([this] { return lockstep_->settled(); }))
+            return "the opponent map was not answered";
         if (!stepUntil([] { return scene() && scene()->b_canUpdate; }, 30.0))
             return "the base and the army did not load";
         const BEGround* ground = BEGround::instance();
@@ -277,6 +281,8 @@ class FullBattle {
         // The four ships land; the first drop asks for the start.
         if (options_.onFirstDrop)
             options_.onFirstDrop(*engine_);
+        // The fight's draws start from the seed, whatever the loading drew.
+        engine::Random::InitState(options_.seed);
         const int dropFrame = static_cast<int>(engine::Time::frameCount());
         result.unitsDropped =
             static_cast<int>(DropShips(*units, *army, LandingPoints(*ground)).size());

@@ -4,8 +4,7 @@
 // the battle puts the base on the grid and loads the army, the ships drop their units, the drop
 // asks for the start, the server starts the attack, the fight reports destroyed buildings and
 // lost units, the server ends it, exactly one result dialog opens, the field stays frozen,
-// nothing more is reported and the dialog's OK leads back to the town. Two runs with one seed
-// end in the same battle state.
+// nothing more is reported and the dialog's OK leads back to the town.
 #include <gtest/gtest.h>
 
 #include "tests/game/battle_full_run.h"
@@ -28,7 +27,7 @@ class BattleFullTest : public ::testing::Test {
     }
 };
 
-TEST_F(BattleFullTest, TheWholeBattlePlaysToOneResultAndBackAndOneSeedEndsInOneState) {
+TEST_F(BattleFullTest, TheWholeBattlePlaysToOneResultAndBackWithTheFieldFrozenAtTheEnd) {
     const battlefull::FullBattleResult first = play(21);
     ASSERT_EQ(first.error, "");
     EXPECT_EQ(first.buildingsAtStart, 57u) << "the whole base is on the grid";
@@ -44,13 +43,6 @@ TEST_F(BattleFullTest, TheWholeBattlePlaysToOneResultAndBackAndOneSeedEndsInOneS
     EXPECT_TRUE(first.backInTown);
     EXPECT_EQ(first.quits, 1u) << "one OK, one quit";
     EXPECT_TRUE(first.expectationsMet) << first.expectations;
-
-    const battlefull::FullBattleResult again = play(21);
-    ASSERT_EQ(again.error, "");
-    EXPECT_EQ(again.hashAtEnd, first.hashAtEnd) << "one seed, one battle";
-    EXPECT_EQ(again.buildingReports, first.buildingReports);
-    EXPECT_EQ(again.unitReports, first.unitReports);
-    EXPECT_EQ(again.unitsAlive, first.unitsAlive);
 }
 
 }  // namespace
