@@ -5,6 +5,7 @@
 
 #include "base/building/building.h"
 #include "base/building/building_seams.h"
+#include "battle/battle_end_seams_install.h"
 #include "battle/defense/defense_seams.h"
 #include "battle/defense/k_defense_base.h"
 #include "battle/deploy/deploy_seams_install.h"
@@ -293,6 +294,9 @@ void InstallBattleSceneSeams() {
     BattleDefenseSeams::stopDefense.install([](Building& building, bool& hasDefense) {
         if (auto* defense = On<KDefenseBase>(building.goCenter.get())) {
             defense->Stop();
+            // Idle for good: no new target, no shot, and a counting bomb trap does not go off.
+            defense->inUpgrade = true;
+            defense->stopAttacking = true;
             hasDefense = true;
         }
     });
@@ -329,4 +333,5 @@ void InstallBattleSeams() {
     InstallBattleSceneSeams();
     InstallGroundBattleSeams();
     InstallDeploySeams();
+    InstallBattleEndSeams();
 }

@@ -212,7 +212,7 @@ engine::Routine KDefenseBase::iceDamage() {
 }
 
 void KDefenseBase::OnTriggerEnter(engine::Collider* other) {
-    if (defenseType != eDefenseType::eBT_BOMB || exploded_ || !other)
+    if (defenseType != eDefenseType::eBT_BOMB || exploded_ || stopAttacking || !other)
         return;
     GameObject* unit = other->gameObject();
     if (!unit->CompareTag("Unit"))
@@ -229,6 +229,11 @@ void KDefenseBase::OnTriggerEnter(engine::Collider* other) {
 
 engine::Routine KDefenseBase::explode() {
     co_await engine::wait::seconds(kBombDelay);
+    // The battle ended while it counted: the field is frozen, the trap stays as it is.
+    if (stopAttacking) {
+        l_bombHealths.clear();
+        co_return;
+    }
     for (const auto& ref : l_bombHealths)
         if (GameObject* unit = ref.get())
             ProjectileSeams::onDamage.call(*unit, f_damage);

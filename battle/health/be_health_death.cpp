@@ -24,7 +24,14 @@ namespace {
 
 using eSound = KAudioManager::eSound;
 
+// Every destroyed building and lost unit goes to the server through here; once the battle has
+// ended the server has closed it, so a late death (damage over time, a bomb, a shot still in
+// flight) sends nothing.
 void report(const KAttackReport& attackReport) {
+    bool ended = false;
+    HealthSeams::battleEnded.call(ended);
+    if (ended)
+        return;
     if (auto manager = KCommManager::instance.load())
         manager->reportAttackState(attackReport);
 }

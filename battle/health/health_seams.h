@@ -25,6 +25,9 @@ struct HealthSeams {
     static inline Hook<> continueTutorial;
     // exists = SceneBattle::instance is set.
     static inline Hook<bool&> battleSceneExists;
+    // ended = SceneBattle::instance->GameEnd: the server's end report has been taken. Nothing
+    // is reported to the server after that, whatever still dies on the field.
+    static inline Hook<bool&> battleEnded;
     // SceneBattle::instance->updateUnitDeadCount(shipUniqueID): one more lost unit.
     static inline Hook<const std::string&> updateUnitDeadCount;
     // SceneBattle::instance->BuildingDestroyed(building), in battle only: the building leaves

@@ -44,6 +44,12 @@ void OvertimeDmg::Update() {
     }
 }
 
+void OvertimeDmg::StopTicking() {
+    canUpdate = false;
+    if (particle && particle->isPlaying())
+        particle->Stop();
+}
+
 void OvertimeDmg::OnDestroy() {
     canUpdate = false;
     if (particle && particle->isPlaying()) {

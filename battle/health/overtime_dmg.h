@@ -25,4 +25,6 @@ class OvertimeDmg : public engine::Component {
     // otherwise the effect's own duration applies.
     void InitOvertimeDamage(float damage, float duration, float wait, BEHealth* target,
                             bool needEffect);
+    // No further tick (the battle has ended): canUpdate false and the effect stopped.
+    void StopTicking();
 };

@@ -4,6 +4,7 @@
 
 #include "base/building/building.h"
 #include "base/grid/be_ground.h"
+#include "battle/scene/battle_end_seams.h"
 #include "battle/scene/battle_seams.h"
 #include "battle/scene/scene_battle.h"
 #include "client/comm/kcomm_manager.h"
@@ -50,6 +51,10 @@ engine::Routine SceneBattle::endDisplay(std::shared_ptr<const KEndAttackReport> 
 
 void SceneBattle::StopAllAttack() {
     BattleUnitSeams::stopAllUnits.call();
+    // battle's end: what the registry and the ground's list do not hold stops too
+    if (engine::Transform* root = trUnitRoot.get())
+        BattleEndSeams::stopUnitsUnder.call(*root);
+    BattleEndSeams::stopOvertimeDamage.call();
     BEGround* grid = ground ? ground.get() : BEGround::instance();
     if (!grid)
         return;

@@ -160,7 +160,7 @@ void Engine::step(double frameSeconds) {
                     guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
             }
             runSystems(FramePoint::FixedStep);
-            runRoutines(wait::Kind::FixedStep);
+            probedRoutines(wait::Kind::FixedStep);
             time_.inFixedStep = false;
         }
         if (accumulator_ < 0.0)
@@ -181,7 +181,7 @@ void Engine::step(double frameSeconds) {
     }
 
     // 6. routines on time and frames
-    runRoutines(wait::Kind::Frame);
+    probedRoutines(wait::Kind::Frame);
 
     // 7. late
     for (std::size_t i = 0, n = world_->lateList.size(); i < n; ++i) {
@@ -200,7 +200,7 @@ void Engine::step(double frameSeconds) {
     }
 
     // 9. end of frame
-    runRoutines(wait::Kind::EndOfFrame);
+    probedRoutines(wait::Kind::EndOfFrame);
     runSystems(FramePoint::EndOfFrame);
 
     // 10. deferred destruction
@@ -239,6 +239,7 @@ void Engine::runSystems(FramePoint point) {
         System& system = systems_[i];
         if (system.point != point || system.removed)
             continue;
+        const double start = probe_ ? probeNow() : 0.0;
         try {
             system.fn();
         } catch (const std::exception& e) {
@@ -246,7 +247,24 @@ void Engine::runSystems(FramePoint point) {
         } catch (...) {
             Log::error("Engine system failed: unknown error");
         }
+        if (probe_)
+            probe_->system(point, probeNow() - start);
     }
+}
+
+double Engine::probeNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Engine::probedRoutines(wait::Kind kind) {
+    if (!probe_) {
+        runRoutines(kind);
+        return;
+    }
+    const double start = probeNow();
+    runRoutines(kind);
+    probe_->routines(probeNow() - start);
 }
 
 int Engine::addSystem(FramePoint point, std::function<void()> system) {

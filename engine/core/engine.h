@@ -65,6 +65,23 @@ struct GuiLabel {
 class SceneBuilderRegistry;
 class AsyncOperation;
 struct EngineWorld;
+class Component;
+
+// Optional timing of a frame's work, for benchmarks: with a probe set (Engine::setFrameProbe),
+// every component callback, every engine system and every pass over the waiting routines is
+// timed on the steady clock and handed to it. A callback run from inside a system or a routine
+// (a trigger delivered by the physics, code a routine resumes) is counted there as well. Main
+// thread; nothing is timed while no probe is set.
+class FrameProbe {
+  public:
+    virtual ~FrameProbe() = default;
+    // A component callback ("Update", "FixedUpdate", "OnTriggerEnter", ...).
+    virtual void callback(const Component& component, const char* what, double seconds) = 0;
+    // One engine system at its frame point.
+    virtual void system(FramePoint point, double seconds) = 0;
+    // One pass over the routines waiting at a point of the frame.
+    virtual void routines(double seconds) = 0;
+};
 
 class Engine {
   public:
@@ -144,6 +161,9 @@ class Engine {
     // The immediate-mode labels drawn by OnGUI in the last frame.
     const std::vector<GuiLabel>& guiLabels() const { return guiLabels_; }
     void addGuiLabel(GuiLabel label) { guiLabels_.push_back(std::move(label)); }
+    // The probe that times this engine's frames (not owned; it must outlive its use); nullptr
+    // stops the timing.
+    void setFrameProbe(FrameProbe* probe) { probe_ = probe; }
 
     // Live object count (scene and kept), for tests and diagnostics.
     std::size_t objectCount() const;
@@ -190,6 +210,16 @@ class Engine {
     // Runs one callback; an exception escaping it is logged and the frame goes on.
     template <class F>
     void guarded(Component& c, const char* what, F&& call) {
+        if (probe_) [[unlikely]] {
+            const double start = probeNow();
+            unprobed(c, what, call);
+            probe_->callback(c, what, probeNow() - start);
+            return;
+        }
+        unprobed(c, what, call);
+    }
+    template <class F>
+    void unprobed(Component& c, const char* what, F& call) {
         try {
             call();
         } catch (const std::exception& e) {
@@ -243,6 +273,10 @@ class Engine {
     };
     // A deque: a system added while another runs leaves the running one in place.
     std::deque<System> systems_;
+    // Steady-clock seconds, for the frame probe.
+    static double probeNow();
+    void probedRoutines(wait::Kind kind);
+    FrameProbe* probe_ = nullptr;
     int systemsRunning_ = 0;
     bool systemsRemoved_ = false;
     int nextSystemId_ = 1;

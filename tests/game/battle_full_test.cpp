@@ -1,0 +1,48 @@
+// The whole scripted battle against the test game server's full attack scenario (a base of 57
+// buildings with 22 defences and 24 walls, an army of 100 units from four ships, healers among
+// them), in process and in lockstep with the server (battle_full_run.h): the opponent is found,
+// the battle puts the base on the grid and loads the army, the ships drop their units, the drop
+// asks for the start, the server starts the attack, the fight reports destroyed buildings and
+// lost units, the server ends it, exactly one result dialog opens, the field stays frozen,
+// nothing more is reported and the dialog's OK leads back to the town.
+#include <gtest/gtest.h>
+
+#include "tests/game/battle_full_run.h"
+#include "tests/game/support/game_fixture.h"
+
+namespace {
+
+class BattleFullTest : public ::testing::Test {
+  protected:
+    void SetUp() override { gametest::ResetGameState(); }
+    void TearDown() override { gametest::ResetGameState(); }
+
+    static battlefull::FullBattleResult play(std::uint64_t seed) {
+        battlefull::FullBattleOptions options;
+        options.seed = seed;
+        options.fightSeconds = 30.0;
+        battlefull::FullBattleResult result = battlefull::FullBattle(options).play();
+        gametest::ResetGameState();
+        return result;
+    }
+};
+
+TEST_F(BattleFullTest, TheWholeBattlePlaysToOneResultAndBackWithTheFieldFrozenAtTheEnd) {
+    const battlefull::FullBattleResult first = play(21);
+    ASSERT_EQ(first.error, "");
+    EXPECT_EQ(first.buildingsAtStart, 57u) << "the whole base is on the grid";
+    EXPECT_EQ(first.unitButtons, 4u);
+    EXPECT_EQ(first.unitsDropped, 100);
+    EXPECT_GT(first.buildingReports, 0u) << "the army destroyed buildings";
+    EXPECT_LT(first.buildingsAtEnd, first.buildingsAtStart);
+    EXPECT_GT(first.unitReports, 0u) << "the defences killed units";
+    EXPECT_LT(first.unitsAlive, 100);
+    EXPECT_EQ(first.reportsAfterEnd, 0u) << "nothing is reported after the end";
+    EXPECT_EQ(first.hashAfterEnd, first.hashAtEnd) << "the field is frozen";
+    EXPECT_EQ(first.resultOpens, 1) << "exactly one result dialog";
+    EXPECT_TRUE(first.backInTown);
+    EXPECT_EQ(first.quits, 1u) << "one OK, one quit";
+    EXPECT_TRUE(first.expectationsMet) << first.expectations;
+}
+
+}  // namespace
