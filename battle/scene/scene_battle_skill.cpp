@@ -192,7 +192,7 @@ void SceneBattle::placeFlare(const glm::vec3& pos, GameObject* center, GameObjec
                 live = flare.get();
     Building* building = nullptr;
     glm::vec3 at = pos;
-    if (area) {
+    if (area && center) {
         engine::Transform* parent = center->transform()->parent();
         building = parent ? parent->gameObject()->GetComponent<Building>() : nullptr;
         at = center->transform()->position() + glm::vec3(0.0F, kFlareRaise, 0.0F);
@@ -207,7 +207,7 @@ void SceneBattle::placeFlare(const glm::vec3& pos, GameObject* center, GameObjec
     GameObject* flare = createEffect(eS_FLARE, at);
     if (!flare)
         return;
-    if (area)
+    if (area && center)
         for (engine::Transform* shadow : flare->transform()->FindAllDeep("shadow"))
             shadow->gameObject()->SetActive(false);
     // The newer flare takes the units over: the older one will release nobody.
@@ -226,7 +226,7 @@ void SceneBattle::placeFlare(const glm::vec3& pos, GameObject* center, GameObjec
                 if (!u || u->ePreferType == TargetType::UNIT)
                     continue;  // the healers keep their work
                 u->TargetReset();
-                if (area) {
+                if (area && center) {
                     u->go_needToFind = center;
                     u->b_needToFind = true;
                     u->TargetSet(center);
@@ -362,8 +362,11 @@ void SceneBattle::placeSummon(const glm::vec3& pos, const SkillValues& values) {
 }
 
 engine::Routine SceneBattle::AddDragons(glm::vec3 _pos, int count) {
+    // Each drop is timed from the tap, so the waits do not add up frame by frame.
+    const double first = engine::Time::timeAsDouble();
     for (int i = 0; i < count; ++i) {
-        co_await engine::wait::seconds(kDragonGap);
+        const double due = first + (i + 1) * static_cast<double>(kDragonGap);
+        co_await engine::wait::seconds(std::max(0.0, due - engine::Time::timeAsDouble()));
         if (SkillBattleEnded())
             co_return;
         auto dragonTemplate = engine::Resources::LoadTemplate(skill_templates::kMiniDragon);

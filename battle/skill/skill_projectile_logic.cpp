@@ -187,11 +187,15 @@ void SkillProjectileLogic::enterHeal(engine::GameObject& other) {
 }
 
 engine::Routine SkillProjectileLogic::healUnit(engine::Ref<engine::GameObject> unit) {
+    // Each tick is timed from the first, so the waits do not add up frame by frame.
+    const double first = engine::Time::timeAsDouble();
     for (int tick = 0; tick < kHealTicks; ++tick) {
-        if (tick > 0)
-            co_await engine::wait::seconds(kHealGap);
+        if (tick > 0) {
+            const double due = first + tick * static_cast<double>(kHealGap);
+            co_await engine::wait::seconds(std::max(0.0, due - engine::Time::timeAsDouble()));
+        }
         engine::GameObject* go = unit.get();
-        if (!go)
+        if (!go || SkillBattleEnded())
             co_return;
         BEHealth* health = go->GetComponent<BEHealth>();
         if (!health)

@@ -37,9 +37,11 @@ const UnitKind& MiniDragonKind() {
         k.eu_type = 10;
         k.attackType = unit_attack::eAT_SINGLE;
         k.f_rangeToShoot = 4.0f;
+        k.f_rangeStartToShoot = 5.0f;
         k.f_shootDelay = 1.0f;
         k.f_shootSpeed = 12.0f;
         k.f_rangeToHit = 0.3f;
+        k.b_rotProjToEnemy = true;
         k.moveSpeed = 3.0f;
         k.rotateSpeed = 5.0f;
         k.ePreferType = TargetType::Building;

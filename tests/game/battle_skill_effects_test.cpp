@@ -185,13 +185,14 @@ class FogTest : public SkillFixture {};
 
 TEST_F(FogTest, AUnitInTheFogIsNotTargetedByDefencesUntilTheFogGoes) {
     toGame();
-    Building* tower = addBuilding(Building::SNIPER_TOWER, 18, 18, 3, "tower");
-    BEUnit* unit = addUnit(0, centreOf(tower) + glm::vec3(-6.0f, 0.0f, 0.0f));
+    // The unit is in the fog before the tower stands.
+    BEUnit* unit = addUnit(0, glm::vec3(-6.5f, 0.0f, -0.5f));
     const float full = healthOf(unit)->health;
     values.duration = 3.0f;
     use(SceneBattle::eS_FOG, unit->transform()->position());
     runFor(0.1);
     EXPECT_EQ(unit->l_smokeList.size(), 1u);
+    addBuilding(Building::SNIPER_TOWER, 18, 18, 3, "tower");
     runFor(2.5);
     EXPECT_FLOAT_EQ(healthOf(unit)->health, full) << "hidden";
     runFor(2.5);
@@ -211,10 +212,14 @@ TEST_F(SummonTest, ThreeMiniDragonsComeAtATenthOfASecondApartNearThePoint) {
     use(SceneBattle::eS_SUMMON, at);
     const float start = now();
     std::vector<float> times;
+    std::vector<glm::vec3> places;
     for (int frame = 0; frame < 60 && times.size() < 3; ++frame) {
         runFor(1.0 / 60.0);
-        while (times.size() < battle()->miniDragons().size())
+        while (times.size() < battle()->miniDragons().size()) {
             times.push_back(now() - start);
+            places.push_back(
+                battle()->miniDragons()[times.size() - 1]->transform()->localPosition());
+        }
     }
     ASSERT_EQ(times.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
@@ -223,11 +228,12 @@ TEST_F(SummonTest, ThreeMiniDragonsComeAtATenthOfASecondApartNearThePoint) {
     for (const auto& group : BEUnitManager::instance->UnitGroups)
         registered += static_cast<int>(group.size());
     EXPECT_EQ(registered, 0) << "not in the registry's groups";
-    for (const auto& dragon : battle()->miniDragons()) {
-        ASSERT_TRUE(dragon);
-        const glm::vec3 p = dragon->transform()->localPosition();
+    for (const glm::vec3& p : places) {
         EXPECT_LE(std::fabs(p.x - at.x), 1.5f);
         EXPECT_LE(std::fabs(p.z - at.z), 1.5f);
+    }
+    for (const auto& dragon : battle()->miniDragons()) {
+        ASSERT_TRUE(dragon);
         EXPECT_FLOAT_EQ(dragon->transform()->localScale().x, 0.3f);
         const auto* fire = dragon->GetComponent<KUnitBase>();
         ASSERT_NE(fire, nullptr);

@@ -67,7 +67,7 @@ TEST_F(SkillEndTest, MiniDragonsStopAtTheEndAndTheirKillsSendNothing) {
     for (const bool ends : {false, true}) {
         SCOPED_TRACE(ends);
         toGame();
-        Building* mine = addBuilding(3, 18, 18, 3, "mine", 400);
+        Building* mine = addBuilding(3, 18, 18, 3, "mine", 2000);
         values.dragonCount = 3;
         runFor(0.1);
         use(SceneBattle::eS_SUMMON, centreOf(mine) + glm::vec3(-3.0f, 0.0f, 0.0f));
