@@ -5,6 +5,7 @@
 #include "battle/projectile/projectile_seams.h"
 #include "battle/projectile/rocket_logic.h"
 #include "battle/projectile/wizard_overrun.h"
+#include "battle/skill/skill_templates.h"
 #include "battle/unit/unit_kinds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -35,11 +36,7 @@ std::string ArmyImpact(int unitId) {
 }
 
 const std::vector<std::string>& SkillEffects() {
-    static const std::vector<std::string> paths = {"Prefabs/Skill/Lightning", "Prefabs/Skill/Flare",
-                                                   "Prefabs/Skill/Heal",      "Prefabs/Skill/Numb",
-                                                   "Prefabs/Skill/Fire",      "Prefabs/Skill/Fog",
-                                                   "Prefabs/Skill/Summon"};
-    return paths;
+    return skill_templates::EffectPaths();
 }
 
 }  // namespace projectile_templates
@@ -168,24 +165,6 @@ void armyProjectile(GameObject& root, const UnitKind& kind) {
     shot->go_impactPrefab = engine::Resources::LoadTemplate(pt::ArmyImpact(kind.id));
 }
 
-void skillEffect(GameObject& root, const std::string& path) {
-    particles(root, 3.0f);
-    trigger(root, 2.0f);
-    if (path == "Prefabs/Skill/Fog") {
-        particleChild(root, "Mist", 5.0f);
-    } else if (path == "Prefabs/Skill/Numb") {
-        GameObject* circle = particleChild(root, "Base_circle", 5.0f);
-        GameObject* ring = particleChild(*circle, "Ring", 5.0f);
-        particleChild(*ring, "Spark", 5.0f);
-        particleChild(root, "electric", 5.0f);
-    } else if (path == "Prefabs/Skill/Flare") {
-        particleChild(root, "shadow", 5.0f);
-        particleChild(root, "smoke", 5.0f);
-        particleChild(root, "fire", 5.0f);
-        particleChild(root, "shadow", 5.0f);
-    }
-}
-
 }  // namespace
 
 void RegisterProjectileTemplates() {
@@ -220,7 +199,5 @@ void RegisterProjectileTemplates() {
         root.AddComponent<WizardOverrun>()->go_impactPrefab =
             engine::Resources::LoadTemplate(pt::kWizardOverShootImpact);
     });
-    for (const std::string& path : pt::SkillEffects())
-        engine::Resources::RegisterTemplate(path,
-                                            [path](GameObject& root) { skillEffect(root, path); });
+    RegisterSkillTemplates();
 }

@@ -8,11 +8,8 @@
 //   "Prefabs/Bullet/Wizard/OverShoot" the trigger carried along the wizard's overshoot beam
 //                                     (WizardOverrun) and "Prefabs/Impact/Wizard/OverShoot" its
 //                                     impact
-//   "Prefabs/Skill/<name>"            the seven skill effects (Lightning, Flare, Heal, Numb,
-//                                     Fire, Fog, Summon) with the particle children their logic
-//                                     times: the fog's "Mist"; the numb's "Base_circle" (with a
-//                                     child that has a child) and "electric"; the flare's
-//                                     "shadow", "smoke" and "fire"
+//   the skill effects, their impacts and the mini dragon (battle/skill/skill_templates.h),
+//                                     registered with these
 // Main thread.
 #include <string>
 #include <vector>
@@ -26,7 +23,7 @@ std::string ArmyProjectile(int unitId);
 std::string ArmyImpact(int unitId);
 inline constexpr const char* kWizardOverShoot = "Prefabs/Bullet/Wizard/OverShoot";
 inline constexpr const char* kWizardOverShootImpact = "Prefabs/Impact/Wizard/OverShoot";
-// The skill effects, by template index of the battle (lightning 0 ... summon 6).
+// The skill effects, by template index of the battle (skill_templates::EffectPaths).
 const std::vector<std::string>& SkillEffects();
 
 }  // namespace projectile_templates

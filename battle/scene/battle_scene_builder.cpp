@@ -11,6 +11,7 @@
 #include "battle/result/enemy_damage_panel.h"
 #include "battle/scene/next_opponent.h"
 #include "battle/scene/scene_battle.h"
+#include "battle/skill/skill_scene.h"
 #include "battle/unit/be_unit_manager.h"
 #include "client/scene/loading_logic.h"
 #include "client/scene/loading_templates.h"
@@ -155,6 +156,7 @@ void BuildBattleScene() {
     eye->transform()->setLocalPosition(glm::vec3(0.0F, 30.0F, -30.0F));
     eye->AddComponent<engine::Camera>();
     rig->AddComponent<BECameraRTS>();
+    BuildBattleSkills(*battle);
 
     controller->SetActive(true);
 }

@@ -422,6 +422,7 @@ void SceneBattle::Update() {
     const float dt = BETime::deltaTime;
     stepCountdowns(dt);
     BattleButtonSeams::updateButtons.call(dt);
+    updateSkills();
 }
 
 void SceneBattle::stepCountdowns(float dt) {

@@ -44,9 +44,13 @@ class Button;
 
 class BattleButton;
 class BEGround;
+class BEUnit;
 class Building;
+class DragonBaseBattle;
 class KAttackUnit;
 class KBattleItem;
+class SkillLogic;
+struct SkillValues;
 class KServerPanel;
 class LoadingLogic;
 class NextOpponent;
@@ -261,6 +265,71 @@ class SceneBattle : public SceneBase, public BECameraRTSListner {
     bool quitSent_ = false;
     int armyLoadCount_ = 0;
     const void* resumeToken_ = nullptr;
+
+    // ---- skills ----
+  public:
+    // The seven skill effect templates by template index (convertSkillIDToindex); set in the
+    // scene.
+    std::vector<std::shared_ptr<engine::Template>> l_skills;
+    // The live flare (at most one after each use) and the numbs placed; created on first use.
+    std::shared_ptr<std::vector<engine::Ref<SkillLogic>>> l_flares;
+    std::shared_ptr<std::vector<engine::Ref<SkillLogic>>> l_numbs;
+    // The dragon's 15 fireballs, made on the first fire use and reused for the whole battle.
+    std::shared_ptr<std::vector<engine::Ref<engine::GameObject>>> l_fireSkill;
+    // Set on the first fire use and never cleared: from then on the dragon no longer turns.
+    bool b_isFireLogicActive = false;
+    // The dragon's pending turn towards the last skill point.
+    bool b_canRotateDragon = false;
+    glm::vec3 v3_targetToRotateDragon{0.0F};
+    // The running routine that will hide a flared building's selection ring.
+    engine::RoutineHandle c_buildingSelection;
+    // The player's dragon; its go_ProjectileRoot is where the fireballs start.
+    engine::Ref<DragonBaseBattle> db_Dragon;
+
+    // The effect template index of a skill id; -1 for any other value.
+    static int convertSkillIDToindex(int skill);
+    // Uses the selected skill at _pos: reports it, requests the start when the attack has not
+    // started, and places the effect. _center is the centre object of the flared building or
+    // the ground object hit, _area the building's flare area or none. After the battle's end
+    // nothing happens.
+    void doSkill(const glm::vec3& _pos, engine::GameObject* _center, engine::GameObject* _area);
+    // The timed routines doSkill starts: the fireballs thrown one every 0.35 s, the mini dragons
+    // dropped one every 0.1 s, and the deactivation of an object after a delay.
+    engine::Routine FireBalls(glm::vec3 _pos);
+    engine::Routine AddDragons(glm::vec3 _pos, int count);
+    engine::Routine deactivateAfter(float time, engine::Ref<engine::GameObject> go);
+    // One turning step of the dragon towards the point, by at most frame time x speed radians.
+    void DragonLookAt(engine::Transform& tDragon, const glm::vec3& tTarget, float speed);
+    // Selects a skill without a button.
+    void UseSkill(eSkills skill);
+    // A skill tap: the dragon turns towards the point (not once the fire skill has been used).
+    void setDragonTurnTarget(const glm::vec3& pos);
+    // Stops every damage source of the skills: the fireball and mini dragon routines, the balls
+    // in flight, and the mini dragons (idle, no target, no shot). Called when the battle has
+    // ended; calling it again does nothing more.
+    void stopSkills();
+    // The mini dragons summoned so far (entries of dead ones read empty).
+    const std::vector<engine::Ref<BEUnit>>& miniDragons() const { return miniDragons_; }
+    bool skillsStopped() const { return skillsStopped_; }
+
+  private:
+    // The skills' part of each frame: the dragon's turn, and the stop once the battle has ended.
+    void updateSkills();
+    void placeLightning(const glm::vec3& pos, const SkillValues& values);
+    void placeFlare(const glm::vec3& pos, engine::GameObject* center, engine::GameObject* area,
+                    const SkillValues& values);
+    void placeHeal(const glm::vec3& pos, const SkillValues& values);
+    void placeNumb(const glm::vec3& pos, const SkillValues& values);
+    void placeFire(const glm::vec3& pos, const SkillValues& values);
+    void placeFog(const glm::vec3& pos, const SkillValues& values);
+    void placeSummon(const glm::vec3& pos, const SkillValues& values);
+    engine::GameObject* createEffect(eSkills skill, const glm::vec3& pos);
+    bool selectedSkillValues(SkillValues& out) const;
+
+    std::vector<engine::Ref<BEUnit>> miniDragons_;
+    engine::RoutineHandle fireRoutine_;
+    engine::RoutineHandle dragonsRoutine_;
+    bool skillsStopped_ = false;
 };
 
 // Builds the objects of the "Battle" scene: the canvas with the battle HUD, the watchdog, the

@@ -69,6 +69,10 @@ void healEffect(GameObject& root) {
 
 }  // namespace
 
+void BuildUnitModel(GameObject& root, const UnitKind& kind) {
+    unitModel(root, kind);
+}
+
 void RegisterUnitTemplates() {
     for (const UnitKind& kind : unit_kinds::All()) {
         engine::Resources::RegisterAsset<engine::AudioClip>(

@@ -12,6 +12,11 @@
 // The game's scene registration calls this.
 #include <string>
 
+namespace engine {
+class GameObject;
+}
+struct UnitKind;
+
 namespace unit_templates {
 
 inline constexpr const char* kProjectileRoot = "ProjectileRoot";
@@ -24,3 +29,6 @@ inline constexpr float kColliderRadius = 0.3f;
 }  // namespace unit_templates
 
 void RegisterUnitTemplates();
+// Builds one unit object of a kind on a template's root, as the unit templates above do (for
+// unit kinds of their own, such as the summoned mini dragon).
+void BuildUnitModel(engine::GameObject& root, const UnitKind& kind);
