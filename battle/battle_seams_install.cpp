@@ -6,6 +6,7 @@
 #include "base/building/building.h"
 #include "base/building/building_seams.h"
 #include "battle/battle_end_seams_install.h"
+#include "battle/skill/skill_seams_install.h"
 #include "battle/defense/defense_seams.h"
 #include "battle/defense/k_defense_base.h"
 #include "battle/deploy/deploy_seams_install.h"
@@ -334,4 +335,5 @@ void InstallBattleSeams() {
     InstallGroundBattleSeams();
     InstallDeploySeams();
     InstallBattleEndSeams();
+    InstallSkillSeams();
 }

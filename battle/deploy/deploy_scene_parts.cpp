@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -72,6 +73,9 @@ engine::GameObject* CreateLandingPlaces() {
 engine::GameObject* CreateBattleGroundPlane() {
     engine::GameObject* plane = engine::GameObject::Create("GroundPlane");
     plane->setTag("Ground");
+    const int layer = engine::LayerMask::AddLayer("Ground");
+    if (layer >= 0)
+        plane->setLayer(layer);
     plane->transform()->setPosition(glm::vec3(0.0F, -0.5F, 0.0F));
     plane->AddComponent<engine::BoundsCollider>()->setSize(glm::vec3(200.0F, 1.0F, 200.0F));
     return plane;

@@ -55,6 +55,7 @@ void SceneBattle::StopAllAttack() {
     if (engine::Transform* root = trUnitRoot.get())
         BattleEndSeams::stopUnitsUnder.call(*root);
     BattleEndSeams::stopOvertimeDamage.call();
+    stopSkills();
     BEGround* grid = ground ? ground.get() : BEGround::instance();
     if (!grid)
         return;

@@ -15,7 +15,6 @@ using engine::GameObject;
 // The dragon hovers behind the base's near edge, facing it.
 constexpr glm::vec3 kDragonPosition{0.0f, 8.0f, -24.0f};
 constexpr glm::vec3 kProjectileRoot{0.0f, 0.5f, 1.5f};
-constexpr float kTerrainSide = 200.0f;
 
 void addDragon(SceneBattle& battle) {
     GameObject* go = GameObject::Create("DragonBattle");
@@ -36,19 +35,6 @@ void addDragon(SceneBattle& battle) {
     go->SetActive(true);
 }
 
-void addTerrain() {
-    if (!GameObject::FindGameObjectsWithTag("Ground").empty())
-        return;
-    GameObject* terrain = GameObject::Create("Terrain");
-    terrain->setTag("Ground");
-    const int layer = engine::LayerMask::AddLayer("Ground");
-    if (layer >= 0)
-        terrain->setLayer(layer);
-    terrain->transform()->setPosition(glm::vec3(0.0f, -0.5f, 0.0f));
-    terrain->AddComponent<engine::BoundsCollider>()->setSize(
-        glm::vec3(kTerrainSide, 1.0f, kTerrainSide));
-}
-
 }  // namespace
 
 void BuildBattleSkills(SceneBattle& battle) {
@@ -56,5 +42,4 @@ void BuildBattleSkills(SceneBattle& battle) {
     for (const auto& path : skill_templates::EffectPaths())
         battle.l_skills.push_back(engine::Resources::LoadTemplate(path));
     addDragon(battle);
-    addTerrain();
 }

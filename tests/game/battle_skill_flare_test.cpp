@@ -79,8 +79,9 @@ TEST_F(FlareTest, ASecondFlareTakesTheUnitsOverAndRemovingTheFirstResetsNobody) 
     use(SceneBattle::eS_FLARE, glm::vec3(-12.0f, 0.0f, -12.0f), nullptr, nullptr);
     // Without an area a flare needs a centre (the ground hit); this tap had none.
     EXPECT_EQ(liveFlare(), first.get());
-    engine::GameObject* groundHit = engine::GameObject::Find("Terrain");
-    ASSERT_NE(groundHit, nullptr);
+    const auto grounds = engine::GameObject::FindGameObjectsWithTag("Ground");
+    ASSERT_EQ(grounds.size(), 1u) << "the battle field has one ground";
+    engine::GameObject* groundHit = grounds.front();
     use(SceneBattle::eS_FLARE, glm::vec3(-12.0f, 0.0f, -12.0f), groundHit, nullptr);
     SkillLogic* second = liveFlare();
     ASSERT_NE(second, nullptr);
