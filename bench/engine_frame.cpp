@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <coroutine>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,12 @@ engine::Routine Looper(long& ticks) {
 struct Pair {
     double engine;
     double baseline;
+    // The spread of each side over its runs: standard deviation over mean.
+    double engineCv = 0.0;
+    double baselineCv = 0.0;
+    // engine / baseline of each alternating pair of runs (they share the same spells of load):
+    // median, lowest and highest.
+    double pairMedian = 0.0, pairLow = 0.0, pairHigh = 0.0;
 };
 
 // Times `frames` frames of each, alternating, kRuns times; medians in ns per item per frame.
@@ -163,7 +170,24 @@ Pair medianNanosPerItem(int items, int frames, E&& engineFrame, B&& baselineFram
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    return {median(engineRuns), median(baselineRuns)};
+    auto cv = [](const std::vector<double>& v) {
+        double mean = 0.0;
+        for (double x : v)
+            mean += x;
+        mean /= static_cast<double>(v.size());
+        double var = 0.0;
+        for (double x : v)
+            var += (x - mean) * (x - mean);
+        var /= static_cast<double>(v.size() > 1 ? v.size() - 1 : 1);
+        return mean > 0.0 ? std::sqrt(var) / mean : 0.0;
+    };
+    std::vector<double> pairs;
+    for (int r = 0; r < kRuns; ++r)
+        pairs.push_back(engineRuns[r] / baselineRuns[r]);
+    const double engineCv = cv(engineRuns), baselineCv = cv(baselineRuns);
+    const double pairMedian = median(pairs);  // sorts pairs
+    return {median(engineRuns), median(baselineRuns), engineCv,    baselineCv,
+            pairMedian,         pairs.front(),        pairs.back()};
 }
 
 // Both sides must do the same work: every item counted once per frame.
@@ -271,17 +295,23 @@ int main() {
     const Pair o = objects(10000, 200);
     const Pair r = routines(1000, 2000);
     const Pair floor = bareCoroutines(1000, 2000);
-    std::printf("%-34s %12s %12s %7s %s\n", "case", "engine ns", "baseline ns", "ratio",
-                "target <= 3");
-    auto row = [](const char* name, Pair p) {
+    std::printf("%-34s %12s %12s %7s %-5s %s\n", "case", "engine ns", "baseline ns", "ratio",
+                "<= 3", "runs and spread (engine; baseline)");
+    auto row = [](const char* name, Pair p, const char* verdict) {
         const double ratio = p.engine / p.baseline;
-        std::printf("%-34s %12.2f %12.2f %7.2f %s\n", name, p.engine, p.baseline, ratio,
-                    ratio <= 3.0 ? "ok" : "OVER");
+        std::printf(
+            "%-34s %12.2f %12.2f %7.2f %-5s %d runs, cv %.1f%%; %d runs, cv %.1f%%; "
+            "pairs %.2f (%.2f-%.2f)\n",
+            name, p.engine, p.baseline, ratio, verdict ? verdict : (ratio <= 3.0 ? "ok" : "OVER"),
+            kRuns, 100.0 * p.engineCv, kRuns, 100.0 * p.baselineCv, p.pairMedian, p.pairLow,
+            p.pairHigh);
         return ratio <= 3.0;
     };
-    bool ok = row("10k objects, per object per frame", o);
-    ok = row("1k routines, per routine per frame", r) && ok;
-    std::printf("%-34s %12.2f %12.2f %7.2f %s\n", "  floor: 1k bare coroutines", floor.engine,
-                floor.baseline, floor.engine / floor.baseline, "(no engine; for reference)");
+    bool ok = row("10k objects, per object per frame", o, nullptr);
+    ok = row("1k routines, per routine per frame", r, nullptr) && ok;
+    row("  floor: 1k bare coroutines", floor, "-");
+    std::printf(
+        "(ratio: of the medians; pairs: median and range of engine / baseline over the "
+        "alternating pairs of runs; the floor: bare coroutines without any engine)\n");
     return ok ? 0 : 1;
 }

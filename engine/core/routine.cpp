@@ -11,7 +11,29 @@ namespace engine {
 
 namespace {
 constexpr double kEpsilon = 1e-9;
-}
+
+// The pool's allocator, rounding every block up to whole cache lines. The pool's slabs start
+// on a line, so such blocks do too, and a routine's state (after the shared count) keeps its
+// hot fields in one line: a frame walk over many routines touches one line of each state, not
+// two.
+template <class T>
+struct LinePoolAllocator {
+    static constexpr std::size_t kLine = 64;
+    using value_type = T;
+    LinePoolAllocator() noexcept = default;
+    template <class U>
+    LinePoolAllocator(const LinePoolAllocator<U>&) noexcept {}
+    static std::size_t bytesOf(std::size_t n) {
+        return (n * sizeof(T) + kLine - 1) / kLine * kLine;
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(detail::poolAllocate(bytesOf(n))); }
+    void deallocate(T* p, std::size_t n) noexcept { detail::poolFree(p, bytesOf(n)); }
+    template <class U>
+    bool operator==(const LinePoolAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+}  // namespace
 
 // ---------------------------------------------------------------- Routine / handle
 
@@ -142,8 +164,7 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, bool neste
         Log::warning("Routine not started: " + owner.name() + " is inactive or destroyed");
         return {};
     }
-    auto s =
-        std::allocate_shared<detail::RoutineState>(detail::PoolAllocator<detail::RoutineState>{});
+    auto s = std::allocate_shared<detail::RoutineState>(LinePoolAllocator<detail::RoutineState>{});
     s->self = s;
     s->handle = routine.release();
     s->owner = &owner;
