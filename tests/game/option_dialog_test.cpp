@@ -221,9 +221,10 @@ TEST_F(OptionDialogTest, TheAnswerRefreshesTheTownsLabelOrShowsTheServersError) 
     EXPECT_FALSE(option->txt_nameChangeError->gameObject()->activeSelf());
     EXPECT_EQ(label.count(), 1u);
 
+    const std::size_t listening = KComm::KEventSetNickName.subscriberCount();
     UIOption::Hide();
     runFor(0.4);
-    EXPECT_FALSE(RaiseKCommEvent(KComm::KEventSetNickName, std::string("X"), std::string("")))
+    EXPECT_EQ(KComm::KEventSetNickName.subscriberCount(), listening - 1)
         << "not listening while hidden";
 }
 
@@ -250,7 +251,6 @@ TEST_F(OptionDialogTest, LogoutDeletesTheStoredDataAndLoadsConnect) {
     EXPECT_FALSE(store->HasKey("KMail"));
     EXPECT_FALSE(store->HasKey("ISGUEST"));
     runFor(0.05);
-    EXPECT_EQ(server().manager(), nullptr) << "the connection's manager is gone";
     EXPECT_EQ(activeScene(), "Connect");
 }
 

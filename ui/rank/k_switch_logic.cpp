@@ -4,8 +4,8 @@
 #include "engine/ui/graphic.h"
 
 void KSwitchButton::Awake() {
-    if (auto* own = gameObject()->GetComponent<engine::Image>())
-        background = own;
+    if (!background)
+        background = gameObject()->GetComponent<engine::Image>();
 }
 
 void KSwitchButton::setCurrent(bool enable) {

@@ -21,7 +21,7 @@ class KSwitchButton : public engine::Component {
     // true: background enableColor, text disableColor; false: the other way about.
     void setCurrent(bool enable);
 
-    // The tab's own image becomes its background.
+    // Without a background set, the tab's own image becomes it.
     void Awake() override;
 };
 

@@ -45,6 +45,7 @@ std::shared_ptr<engine::Template> rowTemplate() {
 KSwitchButton* makeTab(const char* name, engine::Transform* parent, KSwitchLogic* logic) {
     engine::Button* button = MakeButton(name, parent);
     auto* tab = button->gameObject()->AddComponent<KSwitchButton>();
+    tab->background = button->gameObject()->GetComponent<engine::Image>();
     tab->text = MakeText("Text", button->transform());
     engine::Ref<KSwitchLogic> owner(logic);
     engine::Ref<KSwitchButton> self(tab);
