@@ -67,6 +67,9 @@ void makeBadge(engine::Transform* parent) {
     engine::Text* value = MakeText("Value", go->transform());
     auto* badge = go->AddComponent<KNotificationBadge>();
     badge->txtValue = value;
+    // The HUD may still be hidden while the town builds: the badge is the town's from now on,
+    // whether or not it has woken.
+    KNotificationBadge::instance = badge;
     go->SetActive(false);
 }
 
