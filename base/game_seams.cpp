@@ -30,6 +30,7 @@
 #include "ui/overlay/ui_collect.h"
 #include "ui/overlay/ui_in_game.h"
 #include "ui/overlay/ui_info.h"
+#include "ui/quest/screens_seams_install.h"
 #include "ui/ship/ui_dialog_ship.h"
 #include "ui/ship/ui_dialog_ship_current.h"
 #include "ui/shop/shop_seams.h"
@@ -194,4 +195,5 @@ void InstallGameSeams() {
     InstallDefenseHooks();
     InstallBattleSeams();
     InstallBattleResultSeams();
+    InstallScreensSeams();
 }

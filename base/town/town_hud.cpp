@@ -42,7 +42,9 @@ void CreateTownHud(engine::Transform* canvas) {
     GameObject* exp = uiChild(overlay, "LabelExp");
     image(exp, "Fill");
     text(exp, "Level");
-    text(uiChild(exp, "NamePanel"), "Nickname");
+    // The player's own name: shown as it stands, markup and all.
+    uiChild(uiChild(exp, "NamePanel"), "Nickname")->AddComponent<engine::Text>()->supportRichText =
+        false;
     GameObject* resources = uiChild(overlay, "ResourcePanel");
     for (const char* name : {"LabelGold", "LabelWood", "LabelStone", "LabelIron"})
         counter(resources, name);

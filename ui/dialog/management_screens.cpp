@@ -5,6 +5,9 @@
 #include "ui/dialog/ui_dialog_info.h"
 #include "ui/dialog/ui_dialog_upgrade_ask.h"
 #include "ui/flying/k_canvas.h"
+#include "ui/option/option_dialogs.h"
+#include "ui/quest/quest_dialogs.h"
+#include "ui/rank/rank_dialogs.h"
 #include "ui/ship/ship_dialogs.h"
 #include "ui/shop/ui_shop.h"
 
@@ -16,4 +19,7 @@ void CreateManagementScreens(engine::GameObject* canvas) {
     CreateArmyDialogs(parent);
     CreateShipDialogs(parent);
     CreateFlyingResources(canvas);
+    CreateQuestScreens(parent);
+    CreateRankScreens(parent);
+    CreateOptionScreens(parent);
 }

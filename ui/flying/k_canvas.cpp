@@ -98,7 +98,7 @@ void KCanvas::CreateFlyResources(int id, const std::string& uniqueID) {
     l_unique.push_back(uniqueID);
 }
 
-void KCanvas::CreateFlyResourcesWithType(int type, int mainQuestID) {
+void KCanvas::CreateFlyResourcesWithType(int type, std::int64_t mainQuestID) {
     if (!lq_flyResources || !l_mainQuestID) {
         lq_flyResources.emplace();
         l_mainQuestID.emplace();
@@ -119,7 +119,7 @@ const KCanvas::Pool* KCanvas::buildingPool(const std::string& uniqueID) const {
     return &ll_flyResources[static_cast<std::size_t>(it - l_unique.begin())];
 }
 
-const KCanvas::Pool* KCanvas::questPool(int mainQuestID) const {
+const KCanvas::Pool* KCanvas::questPool(std::int64_t mainQuestID) const {
     if (!lq_flyResources || !l_mainQuestID)
         return nullptr;
     const auto it = std::find(l_mainQuestID->begin(), l_mainQuestID->end(), mainQuestID);
@@ -163,7 +163,7 @@ engine::Routine KCanvas::StartFlyingResources(std::string uniqueID, glm::vec3 po
                       " icons reached the counter");
 }
 
-engine::Routine KCanvas::StartFlyingResourcesForQuest(int mainQuestID, glm::vec3 position,
+engine::Routine KCanvas::StartFlyingResourcesForQuest(std::int64_t mainQuestID, glm::vec3 position,
                                                       float /*value*/) {
     const Pool* found = questPool(mainQuestID);
     if (!found)

@@ -11,6 +11,7 @@
 // CreateFlyResourcesWithType makes one again.
 //
 // Main thread.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +42,10 @@ class KCanvas : public engine::Component {
     static int IconCount(float value);
 
     void CreateFlyResources(int id, const std::string& uniqueID);
-    void CreateFlyResourcesWithType(int type, int mainQuestID);
+    void CreateFlyResourcesWithType(int type, std::int64_t mainQuestID);
     engine::Routine StartFlyingResources(std::string uniqueID, glm::vec3 position, float value);
-    engine::Routine StartFlyingResourcesForQuest(int mainQuestID, glm::vec3 position, float value);
+    engine::Routine StartFlyingResourcesForQuest(std::int64_t mainQuestID, glm::vec3 position,
+                                                 float value);
     void removeQuestRes();
 
     void Awake() override;
@@ -52,7 +54,7 @@ class KCanvas : public engine::Component {
 
     // The pool of a building or quest; null when it has none.
     const Pool* buildingPool(const std::string& uniqueID) const;
-    const Pool* questPool(int mainQuestID) const;
+    const Pool* questPool(std::int64_t mainQuestID) const;
 
     std::shared_ptr<engine::Template> goFlyResource;
     std::vector<Pool> ll_flyResources;
@@ -60,7 +62,9 @@ class KCanvas : public engine::Component {
     std::vector<std::optional<KAudioManager::eSound>> l_sounds;
     // Missing after removeQuestRes until the next quest pool is made.
     std::optional<std::vector<Pool>> lq_flyResources;
-    std::optional<std::vector<int>> l_mainQuestID;
+    // Main quest ids are 64-bit on the server; two quests differing only above 32 bits keep
+    // their own pools.
+    std::optional<std::vector<std::int64_t>> l_mainQuestID;
     std::vector<std::optional<KAudioManager::eSound>> lq_sounds;
     engine::Ref<engine::Camera> cam_main;
 
