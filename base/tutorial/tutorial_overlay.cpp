@@ -14,6 +14,8 @@ using engine::GameObject;
 
 constexpr glm::vec2 kProfessorSize{300.0f, 400.0f};
 constexpr glm::vec2 kArrowSize{80.0f, 80.0f};
+// The two gender buttons, side by side in the middle of the chooser.
+constexpr glm::vec2 kHeroButtonSize{240.0f, 320.0f};
 
 GameObject* stretched(const char* name, engine::Transform* parent) {
     GameObject* go = engine::CreateUIObject(name, parent);
@@ -36,8 +38,11 @@ engine::Text* professor(TutorialLogic& logic, const char* name, engine::Ref<engi
     return text;
 }
 
-void heroButton(HeroSelector* selector, const char* name, int hero) {
+void heroButton(HeroSelector* selector, const char* name, int hero, float x) {
     GameObject* go = engine::CreateUIObject(name, selector->transform());
+    engine::RectTransform* rt = engine::GetRectTransform(go);
+    rt->setSizeDelta(kHeroButtonSize);
+    rt->setAnchoredPosition({x, 0.0f});
     go->AddComponent<engine::Image>();
     auto* button = go->AddComponent<engine::Button>();
     engine::Ref<HeroSelector> self(selector);
@@ -78,8 +83,8 @@ GameObject* CreateTutorialOverlay(engine::Transform* canvas) {
     GameObject* chooser = stretched("HeroSelector", root->transform());
     chooser->AddComponent<engine::Image>();
     auto* selector = chooser->AddComponent<HeroSelector>();
-    heroButton(selector, "Male", 0);
-    heroButton(selector, "Female", 1);
+    heroButton(selector, "Male", 0, -kHeroButtonSize.x);
+    heroButton(selector, "Female", 1, kHeroButtonSize.x);
     chooser->SetActive(false);
     logic->go_HeroSelector = chooser;
 

@@ -127,7 +127,7 @@ class RaidTest : public gametest::GameFixture {
                                    : nullptr;
     }
     static bool hudLocked() { return !town().btn_attack->interactable(); }
-    std::size_t nextStepRequests() const { return server().count("getTutorialObjectRequest"); }
+    std::size_t nextStepRequests() { return server().count("getTutorialObjectRequest"); }
 
     std::vector<double> arrivalTimes;
     std::vector<double> spawnTimes;
@@ -252,7 +252,7 @@ TEST_F(RaidTest, TheArmedDefencesShootTheRaidersAndTheRaidEnds) {
     EXPECT_FALSE(defense->enabled()) << "a town's defence rests";
 
     raidStep();
-    runFor(kFrame);
+    runFor(0.05);  // the town takes the step in its next fixed step
     EXPECT_TRUE(defense->enabled());
     EXPECT_FLOAT_EQ(defense->f_damage, 100.0f);
     EXPECT_FLOAT_EQ(defense->f_rangeToShoot, 9.1f);

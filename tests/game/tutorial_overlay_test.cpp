@@ -93,7 +93,7 @@ TEST(TutorialArrowPlacement, TheArrowStandsAtTheMiddleOfTheChosenEdge) {
         EXPECT_FLOAT_EQ(placed.position.y, c.at.y);
         EXPECT_FLOAT_EQ(placed.rotation, c.rotation);
     }
-    for (int unknown : {T::eAP_NONE, 4, 99})
+    for (int unknown : {static_cast<int>(T::eAP_NONE), 4, 99})
         EXPECT_FALSE(PlaceArrowBeside(unknown, {0.5f, 0.5f}, size).placed) << unknown;
 }
 
