@@ -11,6 +11,7 @@
 #include "base/grid/be_ground.h"
 #include "base/town/scene_town.h"
 #include "base/town/town_seams.h"
+#include "base/tutorial/tutorial_seams_install.h"
 #include "base/worker/be_worker_manager.h"
 #include "battle/battle_seams_install.h"
 #include "battle/defense/defense_hooks.h"
@@ -196,4 +197,5 @@ void InstallGameSeams() {
     InstallBattleSeams();
     InstallBattleResultSeams();
     InstallScreensSeams();
+    InstallTutorialSeams();
 }

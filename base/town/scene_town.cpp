@@ -10,6 +10,7 @@
 #include "base/town/town_hud.h"
 #include "base/town/town_seams.h"
 #include "base/town/town_touch.h"
+#include "base/tutorial/tutorial_overlay.h"
 #include "base/worker/be_worker_manager.h"
 #include "battle/unit/be_unit_manager.h"
 #include "client/comm/kcomm.h"
@@ -325,6 +326,7 @@ void BuildTownScene() {
                           canvas->transform())
         ->setName("LoadingOverlay");
     CreateManagementScreens(canvas);
+    CreateTutorialOverlay(canvas->transform());
     BEGround* ground = engine::GameObject::Create("Ground")->AddComponent<BEGround>();
     ground->trDecoRoot = engine::GameObject::Create("DecoRoot")->transform();
     auto* workers = engine::GameObject::Create("WorkerManager")->AddComponent<BEWorkerManager>();
