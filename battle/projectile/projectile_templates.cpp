@@ -54,12 +54,6 @@ engine::ParticleSystem* particles(GameObject& go, float seconds) {
     return system;
 }
 
-GameObject* particleChild(GameObject& parent, const std::string& name, float seconds) {
-    GameObject* child = GameObject::Create(name, parent.transform());
-    particles(*child, seconds);
-    return child;
-}
-
 void trigger(GameObject& go, float radius) {
     auto* sphere = go.AddComponent<engine::SphereCollider>();
     sphere->setRadius(radius);
