@@ -80,7 +80,7 @@ class Lockstep {
         subs_ += KComm::KEventQuitAttack.subscribe([this] { answer("quitAttackRequest"); });
         subs_ += KComm::KEventEndAttackReport.subscribe(
             [this](kcomm_types::Ref<KEndAttackReport>) { ++ends; });
-        if (scene.handoff()->b_mapArrived.load())
+        if (scene.handoff()->b_mapArrived.load() || scene.handoff()->arrived.map)
             mapAnswered();
     }
     // True once every counted request has its answer.

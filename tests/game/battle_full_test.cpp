@@ -19,10 +19,11 @@ class BattleFullTest : public ::testing::Test {
     void SetUp() override { gametest::ResetGameState(); }
     void TearDown() override { gametest::ResetGameState(); }
 
-    static battlefull::FullBattleResult play(std::uint64_t seed, int answerDelayMs = 0) {
+    static battlefull::FullBattleResult play(std::uint64_t seed, int answerDelayMs = 0,
+                                             double fightSeconds = 30.0) {
         battlefull::FullBattleOptions options;
         options.seed = seed;
-        options.fightSeconds = 30.0;
+        options.fightSeconds = fightSeconds;
         options.answerDelay = std::chrono::milliseconds(answerDelayMs);
         battlefull::FullBattleResult result = battlefull::FullBattle(options).play();
         gametest::ResetGameState();
@@ -52,18 +53,26 @@ TEST_F(BattleFullTest, TheWholeBattlePlaysToOneResultAndBackWithTheFieldFrozenAt
 }
 
 // One seed, one outcome: a second run, whose every answer the server holds back a while (as on
-// a loaded machine), ends in the same state; another seed ends elsewhere.
-TEST_F(BattleFullTest, OneSeedEndsInOneStateWhateverTheAnswersTimingAndAnotherSeedElsewhere) {
+// a loaded machine, where the answers come late and the receive thread runs late), ends in the
+// same state after the same frames with the same reports.
+TEST_F(BattleFullTest, OneSeedEndsInOneStateHoweverLateTheAnswersCome) {
     const battlefull::FullBattleResult first = play(21);
     const battlefull::FullBattleResult slow = play(21, 3);
-    const battlefull::FullBattleResult other = play(22);
     ASSERT_EQ(first.error, "");
     ASSERT_EQ(slow.error, "");
-    ASSERT_EQ(other.error, "");
     EXPECT_EQ(slow.fightFrames, first.fightFrames);
     EXPECT_EQ(slow.hashAtEnd, first.hashAtEnd);
     EXPECT_EQ(slow.buildingReports, first.buildingReports);
     EXPECT_EQ(slow.unitReports, first.unitReports);
+    EXPECT_EQ(slow.unitsAlive, first.unitsAlive);
+}
+
+// The seed matters: another one ends elsewhere (shorter fights are enough to tell).
+TEST_F(BattleFullTest, AnotherSeedEndsInAnotherState) {
+    const battlefull::FullBattleResult first = play(21, 0, 10.0);
+    const battlefull::FullBattleResult other = play(22, 0, 10.0);
+    ASSERT_EQ(first.error, "");
+    ASSERT_EQ(other.error, "");
     EXPECT_NE(other.hashAtEnd, first.hashAtEnd);
 }
 
