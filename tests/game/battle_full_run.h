@@ -2,15 +2,15 @@
 // One whole battle against the test game server's full attack scenario, in process, shared by
 // the full-battle test and its benchmark: the server on the scenario, the client's engine with
 // the game's scenes, one manual clock for both. The opponent is found, "Battle" loads the base
-// and the army, the ships drop (DropShips), the drop asks for the start, the fight runs, the
-// server's end report is pushed, the field freezes, the result dialog opens and its OK leads
-// back to the town.
+// and the army, the ships are sent by taps (DropShips) and drop their units, the first drop asks
+// for the start, a skill is cast with a tap, the fight runs, the server's end report is pushed,
+// the field freezes, the result dialog opens and its OK leads back to the town.
 //
 // The battle steps in lockstep with the server: after each frame it waits in real time, without
 // stepping, until every request of the battle that frame sent has been answered (and so handed
-// to the scene), so each answer is applied in the frame after its request whatever the
-// machine's load. (Two runs with one seed do not yet end in the same state on a loaded machine:
-// BattleStateHash tells them apart.)
+// to the scene). The scene takes the answers only when a frame begins (BattleHandoff::
+// TakeArrived), so each answer is applied from the frame after its request whatever the
+// machine's load, and two runs with one seed end in the same state (BattleStateHash).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
