@@ -2,6 +2,29 @@
 
 #include "client/player/kplayer_data.h"
 
+void BattleHandoff::TakeArrived() {
+    if (canShowServerPanel.exchange(false))
+        arrived.serverPanel = true;
+    if (b_mapArrived.exchange(false))
+        arrived.map = true;
+    if (b_canLoadArmy.exchange(false))
+        arrived.army = true;
+    // The flag first, then its record: a record stored after the flag was cleared comes with
+    // its own flag, taken by the next call.
+    if (b_canUpdateResource.exchange(false))
+        if (auto state = reportState.get())
+            arrived.reportState = std::move(state);
+    if (b_canStartAttack.exchange(false))
+        if (auto start = startAttack.get())
+            arrived.startAttack = std::move(start);
+    if (b_canShowEndReport.exchange(false))
+        if (auto rep = endReport.get())
+            arrived.endReport = std::move(rep);
+    if (b_canShowTutorial.exchange(false))
+        if (auto step = tutorialData.get())
+            arrived.tutorialData = std::move(step);
+}
+
 void BattleHandoff::KLoadOpponentMap() {
     mapOpponent.set(KPlayerData::currentOpponent.get());
     b_mapArrived = true;

@@ -1,9 +1,13 @@
 #pragma once
 // BattleHandoff: what the battle's server events hand from the network receive thread to the
 // battle scene's fixed step on the main thread. Each handler only stores its payload (a whole,
-// immutable record) and sets its flag; the fixed step clears the flag and then reads the
-// payload. Owned by the scene through a shared pointer and bound weakly, so a reply arriving
-// while the scene goes away reaches nothing.
+// immutable record) and sets its flag. TakeArrived, run when a frame begins (the scene's
+// frame-start system), clears the flags and moves what they announce into `arrived`, which the
+// fixed step alone reads. So an answer is applied from the frame after the one it came in,
+// never in the very frame (or fixed step) its request went out, however fast the server is or
+// however late the receive thread runs: the battle's course does not depend on the machine's
+// load. Owned by the scene through a shared pointer and bound weakly, so a reply arriving while
+// the scene goes away reaches nothing.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -32,6 +36,22 @@ struct BattleHandoff {
     Published<TutorialObject> tutorialData;
     // The root key of the last request sent ("getArmyRequest").
     Guarded<std::string> lastRequest;
+
+    // What had arrived when the current frame began (main thread only). Set by TakeArrived,
+    // cleared by the fixed step that applies it; a flag or record the fixed step has not taken
+    // yet stays for the next one (a frame may hold no fixed step).
+    struct Arrived {
+        bool serverPanel = false;
+        bool map = false;
+        bool army = false;
+        std::shared_ptr<const KReportStateResponse> reportState;
+        std::shared_ptr<const KAttackStart> startAttack;
+        std::shared_ptr<const KEndAttackReport> endReport;
+        std::shared_ptr<const TutorialObject> tutorialData;
+    };
+    Arrived arrived;
+    // Main thread, when a frame begins: the flags set since the last call, with their records.
+    void TakeArrived();
 
     void KLoadOpponentMap();
     void KArmyArrived();

@@ -1,6 +1,7 @@
 #include "battle/scene/scene_battle.h"
 
 #include <string>
+#include <utility>
 
 #include "base/building/building.h"
 #include "base/camera/be_camera_rts.h"
@@ -21,6 +22,7 @@
 #include "client/sound/k_audio_manager.h"
 #include "client/watchdog/battle_resume_hook.h"
 #include "client/watchdog/kserver_panel.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/number_format.h"
 #include "engine/core/resources.h"
@@ -89,6 +91,10 @@ void SceneBattle::Awake() {
     // opponent, not the base this battle loads.
     opponent_ = KPlayerData::currentOpponent.get();
     subscribe(true, true);
+    // The answers are taken when a frame begins (BattleHandoff::TakeArrived).
+    if (engine::Engine* engine = engine::Engine::currentOrNull())
+        takeArrived_ = engine->addSystem(engine::FramePoint::FrameStart,
+                                         [handoff = handoff_] { handoff->TakeArrived(); });
     if (auto manager = KCommManager::instance.load()) {
         if (opponent_)
             manager->getOpponentMap(opponent_->i_ID, false);
@@ -143,6 +149,10 @@ void SceneBattle::subscribe(bool withShip, bool withTutorial) {
 
 void SceneBattle::OnDestroy() {
     events_.clear();
+    if (takeArrived_ >= 0)
+        if (engine::Engine* engine = engine::Engine::currentOrNull())
+            engine->removeSystem(takeArrived_);
+    takeArrived_ = -1;
     shipArrival_ = engine::Connection();
     BattleResumeHook::continueBattle.clearIf(resumeToken_);
     if (BECameraRTS* camera = BECameraRTS::instance.get())
@@ -159,35 +169,32 @@ void SceneBattle::FixedUpdate() {
     // 1. A request is going out: the server client has already put the watchdog into its send
     //    state before the frame was written, so nothing is left to do here; setting the state
     //    again could bring the wait overlay back after a fast answer had taken it down.
-    handoff_->canShowServerPanel.exchange(false);
+    BattleHandoff::Arrived& arrived = handoff_->arrived;
+    arrived.serverPanel = false;
     // 2. The opponent's base, one building per step.
-    if (handoff_->b_mapArrived.exchange(false))
+    if (std::exchange(arrived.map, false))
         takeOpponentMap();
     if (b_canLoadNextUserBuilding) {
         b_canLoadNextUserBuilding = false;
         loadNextBuilding();
     }
     // 3. The army.
-    if (handoff_->b_canLoadArmy.exchange(false)) {
+    if (std::exchange(arrived.army, false)) {
         if (!KLoadArmy())
-            handoff_->b_canLoadArmy = true;  // no connection manager yet: the next step again
+            arrived.army = true;  // no connection manager yet: the next step again
     }
     // 4. The answer to a report.
-    if (handoff_->b_canUpdateResource.exchange(false))
-        if (auto state = handoff_->reportState.get())
-            applyAttackState(*state);
+    if (auto state = std::exchange(arrived.reportState, nullptr))
+        applyAttackState(*state);
     // 5. The start of the attack.
-    if (handoff_->b_canStartAttack.exchange(false))
-        if (auto start = handoff_->startAttack.get())
-            applyStart(start);
+    if (auto start = std::exchange(arrived.startAttack, nullptr))
+        applyStart(start);
     // 6. The end report.
-    if (handoff_->b_canShowEndReport.exchange(false))
-        if (auto rep = handoff_->endReport.get())
-            GameEndProcess(*rep);
+    if (auto rep = std::exchange(arrived.endReport, nullptr))
+        GameEndProcess(*rep);
     // 7. A tutorial step.
-    if (handoff_->b_canShowTutorial.exchange(false))
-        if (auto step = handoff_->tutorialData.get())
-            BattleButtonSeams::showTutorialStep.call(*step);
+    if (auto step = std::exchange(arrived.tutorialData, nullptr))
+        BattleButtonSeams::showTutorialStep.call(*step);
 }
 
 void SceneBattle::takeOpponentMap() {

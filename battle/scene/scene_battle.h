@@ -256,6 +256,8 @@ class SceneBattle : public SceneBase, public BECameraRTSListner {
     engine::Routine dropUnits(int button, glm::vec3 target);
 
     std::shared_ptr<BattleHandoff> handoff_ = std::make_shared<BattleHandoff>();
+    // The frame-start system that takes the arrived answers (-1: none).
+    int takeArrived_ = -1;
     engine::Connections events_;
     engine::Connection shipArrival_;
     std::shared_ptr<const KOpponent> opponent_;

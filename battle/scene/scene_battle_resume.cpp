@@ -57,7 +57,7 @@ void SceneBattle::AddAllEvents() {
     engine::Log::info("addallevents battle DONE");
     // The army's answer was lost with the connection.
     if (armyRequested_ && armyLoadCount_ == 0 && !handoff_->b_canLoadArmy &&
-        requestAgain("getArmyRequest"))
+        !handoff_->arrived.army && requestAgain("getArmyRequest"))
         manager->getArmy();
 }
 

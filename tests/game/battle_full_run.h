@@ -2,15 +2,15 @@
 // One whole battle against the test game server's full attack scenario, in process, shared by
 // the full-battle test and its benchmark: the server on the scenario, the client's engine with
 // the game's scenes, one manual clock for both. The opponent is found, "Battle" loads the base
-// and the army, the ships drop (DropShips), the drop asks for the start, the fight runs, the
-// server's end report is pushed, the field freezes, the result dialog opens and its OK leads
-// back to the town.
+// and the army, the ships are sent by taps (DropShips) and drop their units, the first drop asks
+// for the start, a skill is cast with a tap, the fight runs, the server's end report is pushed,
+// the field freezes, the result dialog opens and its OK leads back to the town.
 //
 // The battle steps in lockstep with the server: after each frame it waits in real time, without
 // stepping, until every request of the battle that frame sent has been answered (and so handed
-// to the scene), so each answer is applied in the frame after its request whatever the
-// machine's load. (Two runs with one seed do not yet end in the same state on a loaded machine:
-// BattleStateHash tells them apart.)
+// to the scene). The scene takes the answers only when a frame begins (BattleHandoff::
+// TakeArrived), so each answer is applied from the frame after its request whatever the
+// machine's load, and two runs with one seed end in the same state (BattleStateHash).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -79,7 +80,7 @@ class Lockstep {
         subs_ += KComm::KEventQuitAttack.subscribe([this] { answer("quitAttackRequest"); });
         subs_ += KComm::KEventEndAttackReport.subscribe(
             [this](kcomm_types::Ref<KEndAttackReport>) { ++ends; });
-        if (scene.handoff()->b_mapArrived.load())
+        if (scene.handoff()->b_mapArrived.load() || scene.handoff()->arrived.map)
             mapAnswered();
     }
     // True once every counted request has its answer.
@@ -119,6 +120,13 @@ struct FullBattleOptions {
     // Called once, right before the first drop and right after the end report was applied.
     std::function<void(engine::Engine&)> onFirstDrop;
     std::function<void(engine::Engine&)> onEnd;
+    // The skill cast (by its button's id) this long after the start, with a tap on the base.
+    int skillId = 10;
+    double skillAfterSeconds = 8.0;
+    // How long the server holds back each answer (a loaded machine's late replies).
+    std::chrono::milliseconds answerDelay{0};
+    // Called after every frame of the fight (from the drops to the end report).
+    std::function<void(int frame)> onFightFrame;
 };
 
 // What one battle came to.
@@ -129,7 +137,10 @@ struct FullBattleResult {
     std::size_t buildingsAtStart = 0;
     std::size_t buildingsAtEnd = 0;
     std::size_t unitButtons = 0;
+    int shipsSent = 0;
     int unitsDropped = 0;
+    bool skillCast = false;
+    std::size_t skillReports = 0;  // reports of the cast skill
     int unitsAlive = 0;
     std::size_t buildingReports = 0;
     std::size_t unitReports = 0;
@@ -151,6 +162,11 @@ class FullBattle {
         auto clock = std::make_shared<engine::ManualClock>();
         testsupport::TestGameServer server{clock};
         testsupport::applyScenario(testsupport::loadScenario(ScenarioPath().string()), server);
+        if (options_.answerDelay.count() > 0)
+            server.setFrameLog([delay = options_.answerDelay](std::string_view line) {
+                if (line.starts_with("recv"))
+                    std::this_thread::sleep_for(delay);
+            });
         server.start();
         const KCommSettings previous = KComm::defaultSettings();
         KCommSettings settings;
@@ -233,6 +249,24 @@ class FullBattle {
                 return false;
         return pred();
     }
+    static int TotalUnits(const KAttackUnits& army) {
+        int total = 0;
+        for (const KAttackUnits::Ship& ship : *army.l_ships)
+            total += ship.ArmyCount;
+        return total;
+    }
+    // The lightning, tapped onto the middle of the base.
+    bool castSkill(const BEGround& ground, FullBattleResult& result) {
+        SceneBattle& battle = *scene();
+        for (std::size_t id = 0; id < battle.ItemButtons.size(); ++id)
+            if (battle.ItemButtons[id]->ID == options_.skillId) {
+                const glm::vec3 middle =
+                    ground.TilePosToWorldPos(glm::vec2(20.0f, 20.0f), glm::vec2(1.0f, 1.0f));
+                result.skillCast = CastSkill(battle, static_cast<int>(id), middle);
+                return result.skillCast;
+            }
+        return false;
+    }
     static bool decided(const BEUnitManager& units, const BEGround& ground) {
         if (AliveUnits(units) <= 0)
             return true;
@@ -278,31 +312,39 @@ class FullBattle {
         result.buildingsAtStart = ground->GetBuildingList().size();
         result.unitButtons = scene()->Units.size();
 
-        // The four ships land; the first drop asks for the start.
+        // The four ships are sent by taps on the landing places; they fly in and drop their
+        // units, the first drop asks for the start.
         if (options_.onFirstDrop)
             options_.onFirstDrop(*engine_);
         // The fight's draws start from the seed, whatever the loading drew.
         engine::Random::InitState(options_.seed);
         const int dropFrame = static_cast<int>(engine::Time::frameCount());
-        result.unitsDropped =
-            static_cast<int>(DropShips(*units, *army, LandingPoints(*ground)).size());
-        scene()->GameStart();
-        // Asked between frames: answered before the next one.
-        if (!waitReal([this] { return lockstep_->settled(); }))
-            return "the start was not answered";
-        if (!stepUntil([] { return scene()->InGame; }, 2.0))
+        result.shipsSent = DropShips(*scene(), LandingPlaces(*scene()));
+        if (result.shipsSent != static_cast<int>(scene()->UnitButtons.size()))
+            return "not every ship went out";
+        if (!stepUntil([] { return scene()->InGame; }, 20.0))
             return "the attack did not start";
+        const int skillFrame = static_cast<int>(options_.skillAfterSeconds * 60.0 + 0.5);
         for (int i = 0; i < static_cast<int>(options_.fightSeconds * 60.0 + 0.5); ++i) {
-            if (options_.untilDecided && decided(*units, *ground))
+            if (options_.untilDecided && LandedUnits(*units) == TotalUnits(*army) &&
+                decided(*units, *ground))
                 break;
+            if (i == skillFrame && !castSkill(*ground, result))
+                return "the skill could not be cast";
             if (!step())
                 return "an answer is missing in the fight";
+            if (options_.onFightFrame)
+                options_.onFightFrame(i);
         }
+        result.unitsDropped = LandedUnits(*units);
         for (const auto& request : server.requests("reportAttackStateRequest")) {
             if (request.json.find(R"("destroyBuilding":1)") != std::string::npos)
                 ++result.buildingReports;
             if (request.json.find(R"("destroyUnit":1)") != std::string::npos)
                 ++result.unitReports;
+            if (request.json.find(R"("useSkill":1)") != std::string::npos &&
+                request.json.find(R"("sk-lightning")") != std::string::npos)
+                ++result.skillReports;
         }
 
         // The server ends the attack; its end report is in before the next frame.

@@ -2,9 +2,8 @@
 // What the whole scripted battle's test and benchmark share: the ships' drops, the four landing
 // points around the base and a hash of the battle's state.
 //
-// DropShips is the one place the drops are made; it spawns the way the drop routine does
-// (group = ship index, the army kind, level 1, a landing point plus a seeded offset in [-1, 1],
-// the army record, state Chase), so it can be switched to the ships' real drops.
+// DropShips sends the ships by taps on the landing places and CastSkill casts a skill with a
+// tap, as the player does; the drops themselves are the battle's own.
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -16,58 +15,70 @@
 
 #include "base/building/building.h"
 #include "base/grid/be_ground.h"
+#include "battle/deploy/battle_button.h"
 #include "battle/health/be_health.h"
+#include "battle/scene/scene_battle.h"
 #include "battle/unit/be_unit.h"
 #include "battle/unit/be_unit_manager.h"
 #include "client/types/attack_records.h"
 #include "engine/core/game_object.h"
-#include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/math/geometry.h"
 
 namespace battlefull {
 
-// One landing point on each side of a 40 x 40 base, outside the buildings: front, right, back,
-// left.
-inline std::vector<glm::vec3> LandingPoints(const BEGround& ground) {
-    const glm::vec2 one(1.0f, 1.0f);
-    return {ground.TilePosToWorldPos(glm::vec2(20.0f, 2.0f), one),
-            ground.TilePosToWorldPos(glm::vec2(37.0f, 20.0f), one),
-            ground.TilePosToWorldPos(glm::vec2(20.0f, 37.0f), one),
-            ground.TilePosToWorldPos(glm::vec2(2.0f, 20.0f), one)};
+// A ray straight down onto the ground point (x, z), as a tap on the field makes it.
+inline engine::Ray TapAt(const glm::vec3& point) {
+    return engine::Ray(glm::vec3(point.x, 50.0f, point.z), glm::vec3(0.0f, -1.0f, 0.0f));
 }
 
-// Every ship of the army lands its units: ship i at landing point i (round the list), each unit
-// of the ship's army kind at a seeded offset, into unit group i, chasing at once.
-inline std::vector<engine::Ref<BEUnit>> DropShips(BEUnitManager& manager, const KAttackUnits& army,
-                                                  const std::vector<glm::vec3>& landings) {
-    std::vector<engine::Ref<BEUnit>> dropped;
-    if (landings.empty())
-        return dropped;
-    const auto& ships = *army.l_ships;
-    for (std::size_t i = 0; i < ships.size(); ++i) {
-        const KAttackUnits::Ship& ship = ships[i];
-        const KAttackUnits::Army* kind = nullptr;
-        for (const KAttackUnits::Army& entry : *army.l_armies)
-            if (entry.Id == ship.ArmyId)
-                kind = &entry;
-        if (!kind)
+// The centres of the battle's landing places (the children of "ShipPlace"), in their order.
+inline std::vector<glm::vec3> LandingPlaces(const SceneBattle& scene) {
+    std::vector<glm::vec3> places;
+    if (engine::GameObject* root = scene.go_shipPlace.get())
+        for (int i = 0; i < root->transform()->childCount(); ++i)
+            places.push_back(root->transform()->GetChild(i)->position());
+    return places;
+}
+
+// Every ship of the army is sent the way the player sends it: its unit button is selected and
+// the landing place is tapped (ship i on place i, round the places). The ships fly in and the
+// drop routine lands their units one every 0.1 s; the first drop asks for the start. Returns
+// how many ships went out.
+inline int DropShips(SceneBattle& scene, const std::vector<glm::vec3>& places) {
+    if (places.empty())
+        return 0;
+    int sent = 0;
+    for (std::size_t i = 0; i < scene.UnitButtons.size(); ++i) {
+        const auto& button = scene.UnitButtons[i];
+        if (button->isDeployed)
             continue;
-        const glm::vec3 landing = landings[i % landings.size()];
-        for (int n = 0; n < ship.ArmyCount; ++n) {
-            const float dx = engine::Random::Range(-1.0f, 1.0f);
-            const float dz = engine::Random::Range(-1.0f, 1.0f);
-            BEUnit* unit =
-                manager.Add(static_cast<int>(i), kind->Id, 1, landing + glm::vec3(dx, 0.0f, dz),
-                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f), *kind);
-            if (!unit)
-                continue;
-            unit->shipUniqueID = ship.UniqueId.value_or("");
-            unit->SetState(UnitState::Chase, nullptr, glm::vec3(0.0f), false);
-            dropped.emplace_back(unit);
-        }
+        // Sending a ship selects the next one already; a second press would deselect it.
+        if (scene.UnitSelected != static_cast<int>(i))
+            scene.OnButtonUnit(static_cast<int>(i), false);
+        scene.OnTouch(TapAt(places[i % places.size()]));
+        if (button->isDeployed)
+            ++sent;
     }
-    return dropped;
+    return sent;
+}
+
+// Casts skill button id with a tap at point: true when a skill was selected and used.
+inline bool CastSkill(SceneBattle& scene, int id, const glm::vec3& point) {
+    scene.OnButtonItem(id);
+    if (scene.ItemSelected != id)
+        return false;
+    scene.OnTouch(TapAt(point));
+    return scene.ItemSelected == -1;
+}
+
+// Units the registry holds (alive or not): every unit that landed.
+inline int LandedUnits(const BEUnitManager& manager) {
+    int landed = 0;
+    for (const BEUnitManager::Group& group : manager.GetUnits())
+        landed += static_cast<int>(group.size());
+    return landed;
 }
 
 // Units of the registry that are still there and alive (the registry keeps the groups' entries
