@@ -3,12 +3,15 @@
 // each looks its target up at the call, so none keeps a scene object alive.
 #include "base/tutorial/tutorial_seams_install.h"
 
+#include <optional>
+
 #include "base/building/building.h"
 #include "base/camera/camera_seams.h"
 #include "base/raid/town_tutorial_raid.h"
 #include "base/town/scene_town.h"
 #include "base/town/town_seams.h"
 #include "base/tutorial/tutorial_logic.h"
+#include "battle/deploy/deploy_seams.h"
 #include "battle/health/health_seams.h"
 #include "client/hooks/client_hooks.h"
 #include "engine/core/game_object.h"
@@ -86,9 +89,34 @@ void InstallScreenTutorialSeams() {
     });
 }
 
+// The battle hands its steps 25 to 29 to the overlay: the row it passes is the town's copy of
+// a step-table row, turned back into the overlay's own.
+void InstallBattleTutorialSeams() {
+    DeploySeams::tutorialSetupStep.install([](const TutorialObject& step,
+                                              engine::Ref<engine::Transform> building,
+                                              const std::optional<TownTutorialRow>& row) {
+        TutorialLogic* overlay = TutorialLogic::instance.get();
+        if (!overlay)
+            return;
+        std::optional<DialogStates> ds;
+        if (row)
+            ds = DialogStates{row->step, row->category, row->id};
+        overlay->SetupStep(step, building.get(), ds ? &*ds : nullptr);
+    });
+    DeploySeams::tutorialFreeArrow.install([] {
+        if (TutorialLogic* overlay = TutorialLogic::instance.get())
+            overlay->FreeArrow();
+    });
+    DeploySeams::tutorialHide.install([] {
+        if (TutorialLogic* overlay = TutorialLogic::instance.get())
+            overlay->gameObject()->SetActive(false);
+    });
+}
+
 }  // namespace
 
 void InstallTutorialSeams() {
     InstallTownTutorialSeams();
     InstallScreenTutorialSeams();
+    InstallBattleTutorialSeams();
 }

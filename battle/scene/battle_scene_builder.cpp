@@ -5,6 +5,7 @@
 #include "base/camera/be_camera_rts.h"
 #include "base/dock/k_dock.h"
 #include "base/grid/be_ground.h"
+#include "base/tutorial/tutorial_overlay.h"
 #include "base/worker/be_worker_manager.h"
 #include "battle/deploy/deploy_scene_parts.h"
 #include "battle/result/battle_result_builder.h"
@@ -132,6 +133,8 @@ void BuildBattleScene() {
 
     CreateBattleResultDialog(ui);
     CreateMessageBox(ui);
+    // The battle tutorial's overlay (steps 25 to 29), over the HUD and the dialogs.
+    CreateTutorialOverlay(ui);
     if (GameObject* overlay = engine::Object::Instantiate(
             engine::Resources::LoadTemplate(kLoadingOverlayTemplatePath), ui))
         battle->loadingLogic = overlay->GetComponent<LoadingLogic>();

@@ -2,6 +2,7 @@
 
 #include "base/town/scene_town.h"
 #include "base/town/town_seams.h"
+#include "base/tutorial/tutorial_seams.h"
 #include "client/comm/kcomm_manager.h"
 #include "ui/option/ui_dialog_name_pick.h"
 #include "ui/option/ui_option.h"
@@ -25,6 +26,7 @@ void InstallScreensSeams() {
         if (UIOption* option = UIOption::instance.get())
             option->removeShadows(needToSave);
     });
+    TutorialSeams::namePickShow.install([] { UIDialogNamePick::Show(); });
     TownSeams::screensAddAllEvents.install([] {
         UIDialogNamePick::AddAllEvents();
         if (UIDialogQuest* quests = UIDialogQuest::instance.get())
