@@ -129,6 +129,9 @@ void SceneBattle::doSkill(const glm::vec3& _pos, GameObject* _center, GameObject
     KAttackReport used;
     used.useSkill = true;
     used.skill_uniqeid = values.uniqueID;
+    engine::Log::info("Battle: skill " + values.uniqueID + " used at (" +
+                      std::to_string(static_cast<int>(_pos.x)) + ", " +
+                      std::to_string(static_cast<int>(_pos.z)) + ")");
     if (manager)
         manager->reportAttackState(used);
     if (es_currentSkill == eS_FLARE && !_center)
