@@ -46,6 +46,23 @@ struct Printed {
                 ++n;
         return n;
     }
+    // The index of the first line with the fragment, -1 if none.
+    int first(const std::string& fragment) {
+        std::lock_guard lock(mutex);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(fragment) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // How many lines after the one at index hold the fragment.
+    int after(int index, const std::string& fragment) {
+        std::lock_guard lock(mutex);
+        int n = 0;
+        for (std::size_t i = static_cast<std::size_t>(index) + 1; i < lines.size(); ++i)
+            if (lines[i].find(fragment) != std::string::npos)
+                ++n;
+        return n;
+    }
     std::string all() {
         std::lock_guard lock(mutex);
         std::string out;
@@ -159,18 +176,17 @@ TEST_F(AppRunTest, TheAttackScenarioPlaysOutAndTheResultLeadsBackToTheTown) {
         << printed.all();
     EXPECT_TRUE(printed.has("Battle: 10 units landed from ship b-airship-1")) << printed.all();
 
-    // The fight and the skill, each reported and answered; nothing after the end.
+    // The fight and the skill, each reported and answered. Once the client has the end, no
+    // death goes out (the server may still get a report sent while its end was on the way).
     const auto reports = server.requests("reportAttackStateRequest");
-    std::size_t endAt = 0;
-    for (const auto& frame : server.sent())
-        if (frame.rootKey == "endAttackNotify" && endAt == 0)
-            endAt = frame.received;
-    ASSERT_GT(endAt, 0u) << "the server ended the attack";
+    const int endLine = printed.first("answer: endAttackNotify");
+    ASSERT_GE(endLine, 0) << "the server ended the attack";
+    EXPECT_EQ(printed.after(endLine, "Battle: building "), 0) << printed.all();
+    EXPECT_EQ(printed.after(endLine, "Battle: a unit of ship "), 0) << printed.all();
     int buildings = 0;
     int units = 0;
     int skills = 0;
     for (const auto& frame : reports) {
-        EXPECT_LT(frame.index, endAt) << "a report after the end: " << frame.json;
         if (isSet(frame.json, "destroyBuilding"))
             ++buildings;
         if (isSet(frame.json, "destroyUnit")) {
