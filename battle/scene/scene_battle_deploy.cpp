@@ -1,6 +1,7 @@
 // The battle's deployment: the unit and skill buttons, selecting them, the touch callbacks of
 // the camera rig (taps send the selected ship to the landing places or use the selected skill
 // at the tapped point), the ships, and the drop of their units one every 0.1 s.
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -406,8 +407,8 @@ void SceneBattle::sendShip(const engine::Ray& ray) {
     button->isDeployed = true;
     button->changeToBW();
     engine::Log::info("Battle: ship " + button->shipUniqueID + " sent to (" +
-                      std::to_string(static_cast<int>(point.x)) + ", " +
-                      std::to_string(static_cast<int>(point.z)) + ") with " +
+                      std::to_string(std::lround(point.x)) + ", " +
+                      std::to_string(std::lround(point.z)) + ") with " +
                       std::to_string(button->Count) + " units");
     AddShip(point, selected, button->model);
     deselectUnit();

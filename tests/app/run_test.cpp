@@ -170,9 +170,9 @@ TEST_F(AppRunTest, TheAttackScenarioPlaysOutAndTheResultLeadsBackToTheTown) {
     EXPECT_TRUE(printed.has("Battle: the attack has started"));
     EXPECT_EQ(server.requests("startAttackRequest").size(), 1u) << "the lobby's end starts it";
 
-    // The ship goes to the tapped landing place (the strip at z = 22, its near edge) and lands
+    // The ship goes to the tapped landing place (the strip at z = 22) and lands
     // its ten units: the battle's camera looks down on the field, so the tap meets the ground.
-    EXPECT_TRUE(printed.has("Battle: ship b-airship-1 sent to (0, 21) with 10 units"))
+    EXPECT_TRUE(printed.has("Battle: ship b-airship-1 sent to (0, 22) with 10 units"))
         << printed.all();
     EXPECT_TRUE(printed.has("Battle: 10 units landed from ship b-airship-1")) << printed.all();
 
