@@ -14,8 +14,10 @@
 
 void InstallBattleEndSeams() {
     HealthSeams::battleEnded.install([](bool& ended) {
+        // An end report that has arrived but is not shown yet ends the battle too: the server
+        // has closed it already.
         if (SceneBattle* scene = SceneBattle::instance.get())
-            ended = scene->GameEnd;
+            ended = scene->GameEnd || scene->handoff()->b_canShowEndReport.load();
     });
     BattleEndSeams::stopUnitsUnder.install([](engine::Transform& root) {
         // References: stopping one must not leave the others dangling.

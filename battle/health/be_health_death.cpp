@@ -16,6 +16,7 @@
 #include "client/sound/k_audio_manager.h"
 #include "client/types/attack_records.h"
 #include "engine/core/game_object.h"
+#include "engine/log.h"
 #include "ui/overlay/ui_health_bar.h"
 #include "ui/overlay/ui_in_game.h"
 #include "ui/overlay/ui_info.h"
@@ -27,11 +28,16 @@ using eSound = KAudioManager::eSound;
 // Every destroyed building and lost unit goes to the server through here; once the battle has
 // ended the server has closed it, so a late death (damage over time, a bomb, a shot still in
 // flight) sends nothing.
-void report(const KAttackReport& attackReport) {
+// The battle's player-view line says what went out.
+void report(const KAttackReport& attackReport, const std::string& line) {
     bool ended = false;
     HealthSeams::battleEnded.call(ended);
     if (ended)
         return;
+    bool inBattle = false;
+    HealthSeams::battleSceneExists.call(inBattle);
+    if (inBattle)
+        engine::Log::info(line);
     if (auto manager = KCommManager::instance.load())
         manager->reportAttackState(attackReport);
 }
@@ -102,7 +108,7 @@ void BEHealth::buildingDies(Building& building) {
     KAttackReport destroyed;
     destroyed.destroyBuilding = true;
     destroyed.building_uniqeid = building.s_UniqueID;
-    report(destroyed);
+    report(destroyed, "Battle: building " + building.s_UniqueID + " destroyed");
 }
 
 void BEHealth::unitDies() {
@@ -131,7 +137,7 @@ void BEHealth::unitDies() {
     KAttackReport lost;
     lost.destroyUnit = true;
     lost.unit_uniqeid = shipUniqueID;
-    report(lost);
+    report(lost, "Battle: a unit of ship " + shipUniqueID + " lost");
 }
 
 void BEHealth::Dead() {

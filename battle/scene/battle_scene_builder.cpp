@@ -33,6 +33,7 @@ namespace {
 
 using engine::GameObject;
 
+constexpr float kCameraDistance = 30.0F;
 constexpr const char* kRewardItemTemplate = "Prefabs/UI/Battle/RewardItem";
 
 GameObject* uiObject(const std::string& name, engine::Transform* parent) {
@@ -153,10 +154,13 @@ void BuildBattleScene() {
     CreateBattleGroundPlane();
     // The airships' places.
     CreateDock();
+    // The rig looks down on the field at 45 degrees and the eye sits behind it at the zoom
+    // distance (the rig keeps the eye at local z = -zoom), so taps meet the ground.
     GameObject* rig = GameObject::Create("CameraRoot");
+    rig->transform()->setLocalEulerAngles(glm::vec3(45.0F, 0.0F, 0.0F));
     GameObject* eye = GameObject::Create("Main Camera", rig->transform());
     eye->setTag("MainCamera");
-    eye->transform()->setLocalPosition(glm::vec3(0.0F, 30.0F, -30.0F));
+    eye->transform()->setLocalPosition(glm::vec3(0.0F, 0.0F, -kCameraDistance));
     eye->AddComponent<engine::Camera>();
     rig->AddComponent<BECameraRTS>();
     BuildBattleSkills(*battle);

@@ -1,6 +1,7 @@
 // The battle's deployment: the unit and skill buttons, selecting them, the touch callbacks of
 // the camera rig (taps send the selected ship to the landing places or use the selected skill
 // at the tapped point), the ships, and the drop of their units one every 0.1 s.
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -405,6 +406,10 @@ void SceneBattle::sendShip(const engine::Ray& ray) {
     }
     button->isDeployed = true;
     button->changeToBW();
+    engine::Log::info("Battle: ship " + button->shipUniqueID + " sent to (" +
+                      std::to_string(std::lround(point.x)) + ", " +
+                      std::to_string(std::lround(point.z)) + ") with " +
+                      std::to_string(button->Count) + " units");
     AddShip(point, selected, button->model);
     deselectUnit();
     SelectNextUnit();
@@ -486,11 +491,17 @@ void SceneBattle::ShipArrived(Ship& s) {
 
 engine::Routine SceneBattle::dropUnits(int index, glm::vec3 target) {
     const std::shared_ptr<KAttackUnit> button = UnitButtons[static_cast<std::size_t>(index)];
+    int landed = 0;
     while (true) {
         co_await engine::wait::seconds(kDropInterval);
         // Nothing lands on the frozen field after the end.
-        if (GameEnd || !button->Commit())
+        if (GameEnd)
             co_return;
+        if (!button->Commit()) {
+            engine::Log::info("Battle: " + std::to_string(landed) + " units landed from ship " +
+                              button->shipUniqueID);
+            co_return;
+        }
         auto manager = KCommManager::instance.load();
         auto army = manager ? manager->KGetAttackUnits() : nullptr;
         const KAttackUnits::Army* record = nullptr;
@@ -509,6 +520,7 @@ engine::Routine SceneBattle::dropUnits(int index, glm::vec3 target) {
         BEUnit* unit = registry->Add(index, button->ID, 1, target + glm::vec3(x, 0.0F, z),
                                      glm::quat(1.0F, 0.0F, 0.0F, 0.0F), *record);
         if (unit) {
+            ++landed;
             unit->shipUniqueID = button->shipUniqueID;
             unit->SetState(UnitState::Chase, nullptr, glm::vec3(0.0F), false);
         }

@@ -1,6 +1,7 @@
 // The battle's skills: doSkill and the seven effects, the dragon's fireballs and turn, the
 // summoned mini dragons, and the stop of all of them at the battle's end.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "base/building/building.h"
@@ -129,6 +130,9 @@ void SceneBattle::doSkill(const glm::vec3& _pos, GameObject* _center, GameObject
     KAttackReport used;
     used.useSkill = true;
     used.skill_uniqeid = values.uniqueID;
+    engine::Log::info("Battle: skill " + values.uniqueID + " used at (" +
+                      std::to_string(std::lround(_pos.x)) + ", " +
+                      std::to_string(std::lround(_pos.z)) + ")");
     if (manager)
         manager->reportAttackState(used);
     if (es_currentSkill == eS_FLARE && !_center)

@@ -16,6 +16,14 @@ namespace {
 
 // The town-build script's length and then some, in client seconds.
 constexpr double kTownBuildSeconds = 150.0;
+// The attack script's length and then some, in client seconds.
+constexpr double kAttackRunSeconds = 120.0;
+
+// Whether the report's flag is on, however the flag is written.
+bool isSet(const std::string& json, const std::string& flag) {
+    return json.find("\"" + flag + "\":1") != std::string::npos ||
+           json.find("\"" + flag + "\":true") != std::string::npos;
+}
 
 const std::filesystem::path kScenarios =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "support" / "scenarios";
@@ -30,6 +38,31 @@ struct Printed {
                 return true;
         return false;
     }
+    int count(const std::string& fragment) {
+        std::lock_guard lock(mutex);
+        int n = 0;
+        for (const auto& l : lines)
+            if (l.find(fragment) != std::string::npos)
+                ++n;
+        return n;
+    }
+    // The index of the first line with the fragment, -1 if none.
+    int first(const std::string& fragment) {
+        std::lock_guard lock(mutex);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(fragment) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // How many lines after the one at index hold the fragment.
+    int after(int index, const std::string& fragment) {
+        std::lock_guard lock(mutex);
+        int n = 0;
+        for (std::size_t i = static_cast<std::size_t>(index) + 1; i < lines.size(); ++i)
+            if (lines[i].find(fragment) != std::string::npos)
+                ++n;
+        return n;
+    }
     std::string all() {
         std::lock_guard lock(mutex);
         std::string out;
@@ -41,6 +74,7 @@ struct Printed {
 
 class AppRunTest : public ::testing::Test {
   protected:
+    int count(const std::string& fragment) { return printed.count(fragment); }
     void SetUp() override { startup_test::ResetClientState(); }
     void TearDown() override {
         server.stop();
@@ -130,13 +164,56 @@ TEST_F(AppRunTest, TheAttackScenarioLoadsTheOpponentAndRetreatsToTheTown) {
     EXPECT_TRUE(expectations.ok) << expectations.summary();
 }
 
-TEST_F(AppRunTest, TheAttackScenarioRunsToTheServersEndAndTheResultLeadsBackToTheTown) {
-    EXPECT_EQ(run("attack-run.json", 90.0, "attack-run.input"), 0) << printed.all();
+TEST_F(AppRunTest, TheAttackScenarioPlaysOutAndTheResultLeadsBackToTheTown) {
+    EXPECT_EQ(run("attack-run.json", kAttackRunSeconds, "attack-run.input"), 0) << printed.all();
     EXPECT_TRUE(printed.has("Battle: army arrived, 1 ships, 2 skills"));
     EXPECT_TRUE(printed.has("Battle: the attack has started"));
-    EXPECT_TRUE(printed.has("Battle: result, lost, 0 stars"));
-    EXPECT_TRUE(printed.has("Battle: leaving for Town"));
     EXPECT_EQ(server.requests("startAttackRequest").size(), 1u) << "the lobby's end starts it";
+
+    // The ship goes to the tapped landing place (the strip at z = 22) and lands
+    // its ten units: the battle's camera looks down on the field, so the tap meets the ground.
+    EXPECT_TRUE(printed.has("Battle: ship b-airship-1 sent to (0, 22) with 10 units"))
+        << printed.all();
+    EXPECT_TRUE(printed.has("Battle: 10 units landed from ship b-airship-1")) << printed.all();
+
+    // The fight and the skill, each reported and answered. Once the client has the end, no
+    // death goes out (the server may still get a report sent while its end was on the way).
+    const auto reports = server.requests("reportAttackStateRequest");
+    const int endLine = printed.first("answer: endAttackNotify");
+    ASSERT_GE(endLine, 0) << "the server ended the attack";
+    EXPECT_EQ(printed.after(endLine, "Battle: building "), 0) << printed.all();
+    EXPECT_EQ(printed.after(endLine, "Battle: a unit of ship "), 0) << printed.all();
+    int buildings = 0;
+    int units = 0;
+    int skills = 0;
+    for (const auto& frame : reports) {
+        if (isSet(frame.json, "destroyBuilding"))
+            ++buildings;
+        if (isSet(frame.json, "destroyUnit")) {
+            ++units;
+            EXPECT_NE(frame.json.find(R"("unit":{"uniqueId":"b-airship-1"})"), std::string::npos)
+                << frame.json;
+        }
+        if (isSet(frame.json, "useSkill")) {
+            ++skills;
+            EXPECT_NE(frame.json.find(R"("skill":{"uniqueId":"sk-lightning"})"), std::string::npos)
+                << frame.json;
+        }
+    }
+    EXPECT_GE(buildings, 1) << printed.all();
+    EXPECT_GE(units, 1) << printed.all();
+    EXPECT_EQ(skills, 1) << "one lightning";
+    EXPECT_EQ(count("answer: reportAttackStateResponse, result 0"),
+              static_cast<int>(reports.size()))
+        << "every report answered";
+    EXPECT_EQ(count("Battle: building "), buildings) << "one line per destroyed building";
+    EXPECT_EQ(count("Battle: a unit of ship b-airship-1 lost"), units);
+    EXPECT_TRUE(printed.has("Battle: skill sk-lightning used at"));
+
+    // One end, one result dialog, its OK goes back to the town.
+    EXPECT_EQ(count("Battle: result, "), 1) << printed.all();
+    EXPECT_FALSE(printed.has("Battle: end report ignored"));
+    EXPECT_TRUE(printed.has("Battle: leaving for Town"));
     EXPECT_EQ(server.requests("quitAttackRequest").size(), 1u) << "one OK, one quit";
     EXPECT_EQ(server.requests("getUserMapRequest").size(), 2u) << "the town loads again";
     const testsupport::ExpectationResult expectations = server.checkExpectations();
