@@ -8,9 +8,13 @@
 //             beside a plain loop resuming 1,000 callback objects, each allocated on its own.
 //             For reference a third row times 1,000 bare coroutines awaiting the same wait
 //             type without any engine: the least a routine can cost.
+// The baselines are in bench/support/plain_calls.*: their types in a translation unit of their
+// own (every call a real virtual call, none devirtualised), their loops out of line and
+// aligned as the engine's routine loop is, so that neither side moves with this file's code.
 // Prints the cost per object (or routine) per frame, the baseline and the ratio (target: at
-// most 3). The engine and its baseline are timed in alternating runs (the machine may be
-// busy); each figure is the median of its runs.
+// most 3). The engine and its baseline are timed in alternating runs, each pair starting with
+// the other side than the last (the machine may be busy); each figure is the median of its
+// runs, and the pairs give the median, range and quartiles of engine / baseline.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,13 +28,14 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/plain_calls.h"
 #include "engine/core/engine.h"
 #include "engine/log.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 15;
+constexpr int kRuns = 21;
 
 struct Ticker : engine::Component {
     long ticks = 0;
@@ -39,74 +44,8 @@ struct Ticker : engine::Component {
 
 }  // namespace
 
-// The plain types have external linkage and out-of-line calls so that, like the engine's
-// callbacks, every call stays a real virtual call (no devirtualised, inlined loop).
-namespace plain {
-
-// ---- the plain object model a game without the engine would have
-
-struct PlainObject;
-struct PlainBehaviour {
-    virtual ~PlainBehaviour() = default;
-    virtual void Update() = 0;
-    PlainObject* owner = nullptr;
-    bool enabled = true;
-};
-struct PlainTicker : PlainBehaviour {
-    long ticks = 0;
-    [[gnu::noinline]] void Update() override { ++ticks; }
-};
-struct PlainTransform {
-    float position[3] = {0, 0, 0};
-    float rotation[4] = {0, 0, 0, 1};
-    float scale[3] = {1, 1, 1};
-    float world[16] = {};
-    PlainTransform* parent = nullptr;
-    std::vector<PlainTransform*> children;
-};
-struct PlainObject {
-    explicit PlainObject(std::string n) : name(std::move(n)) {}
-    std::string name;
-    std::string tag = "Untagged";
-    bool active = true;
-    std::unique_ptr<PlainTransform> transform;
-    std::vector<std::unique_ptr<PlainBehaviour>> behaviours;
-};
-
-struct PlainScene {
-    std::vector<std::unique_ptr<PlainObject>> objects;
-    std::vector<PlainBehaviour*> updateList;
-};
-
-void buildPlainScene(PlainScene& scene, int count) {
-    for (int i = 0; i < count; ++i) {
-        auto transform = std::make_unique<PlainTransform>();
-        auto object = std::make_unique<PlainObject>("O");
-        object->transform = std::move(transform);
-        auto behaviour = std::make_unique<PlainTicker>();
-        behaviour->owner = object.get();
-        scene.updateList.push_back(behaviour.get());
-        object->behaviours.push_back(std::move(behaviour));
-        scene.objects.push_back(std::move(object));
-    }
-}
-
-// ---- plain callbacks
-
-struct PlainCallback {
-    virtual ~PlainCallback() = default;
-    virtual void Resume() = 0;
-};
-struct CountingCallback : PlainCallback {
-    explicit CountingCallback(long& t) : ticks(&t) {}
-    long* ticks;
-    [[gnu::noinline]] void Resume() override { ++*ticks; }
-};
-
-}  // namespace plain
-
 namespace {
-using namespace plain;
+using bench_support::PlainScene;
 
 // The floor under the routine case: bare C++20 coroutines awaiting the same wait type,
 // resumed by a plain loop, with no engine at all.
@@ -147,11 +86,12 @@ struct Pair {
     double engineCv = 0.0;
     double baselineCv = 0.0;
     // engine / baseline of each alternating pair of runs (they share the same spells of load):
-    // median, lowest and highest.
-    double pairMedian = 0.0, pairLow = 0.0, pairHigh = 0.0;
+    // median, lowest, highest and the quartiles.
+    double pairMedian = 0.0, pairLow = 0.0, pairHigh = 0.0, pairQ1 = 0.0, pairQ3 = 0.0;
 };
 
-// Times `frames` frames of each, alternating, kRuns times; medians in ns per item per frame.
+// Times `frames` frames of each, alternating (each pair starts with the side the last pair
+// ended with), kRuns times; medians in ns per item per frame.
 template <class E, class B>
 Pair medianNanosPerItem(int items, int frames, E&& engineFrame, B&& baselineFrame) {
     auto timeOne = [&](auto& frame) {
@@ -161,10 +101,18 @@ Pair medianNanosPerItem(int items, int frames, E&& engineFrame, B&& baselineFram
         auto ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         return ns / (static_cast<double>(frames) * items);
     };
+    // One untimed round of each first: caches, branch predictors and the clock warmed alike.
+    timeOne(engineFrame);
+    timeOne(baselineFrame);
     std::vector<double> engineRuns, baselineRuns;
     for (int r = 0; r < kRuns; ++r) {
-        engineRuns.push_back(timeOne(engineFrame));
-        baselineRuns.push_back(timeOne(baselineFrame));
+        if (r % 2 == 0) {
+            engineRuns.push_back(timeOne(engineFrame));
+            baselineRuns.push_back(timeOne(baselineFrame));
+        } else {
+            baselineRuns.push_back(timeOne(baselineFrame));
+            engineRuns.push_back(timeOne(engineFrame));
+        }
     }
     auto median = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
@@ -184,10 +132,17 @@ Pair medianNanosPerItem(int items, int frames, E&& engineFrame, B&& baselineFram
     std::vector<double> pairs;
     for (int r = 0; r < kRuns; ++r)
         pairs.push_back(engineRuns[r] / baselineRuns[r]);
-    const double engineCv = cv(engineRuns), baselineCv = cv(baselineRuns);
-    const double pairMedian = median(pairs);  // sorts pairs
-    return {median(engineRuns), median(baselineRuns), engineCv,    baselineCv,
-            pairMedian,         pairs.front(),        pairs.back()};
+    Pair result{};
+    result.engineCv = cv(engineRuns);
+    result.baselineCv = cv(baselineRuns);
+    result.pairMedian = median(pairs);  // sorts pairs
+    result.pairLow = pairs.front();
+    result.pairHigh = pairs.back();
+    result.pairQ1 = pairs[pairs.size() / 4];
+    result.pairQ3 = pairs[pairs.size() * 3 / 4];
+    result.engine = median(engineRuns);
+    result.baseline = median(baselineRuns);
+    return result;
 }
 
 // Both sides must do the same work: every item counted once per frame.
@@ -204,32 +159,21 @@ Pair objects(int count, int frames) {
     std::vector<Ticker*> tickers;
     for (int i = 0; i < count; ++i)
         tickers.push_back(engine::GameObject::Create("O")->AddComponent<Ticker>());
-    PlainScene plain;
-    buildPlainScene(plain, count);
+    PlainScene plain(count);
     e.step();
     const auto total = [&] {
-        long engineTicks = 0, plainTicks = 0;
+        long engineTicks = 0;
         for (const Ticker* t : tickers)
             engineTicks += t->ticks;
-        for (PlainBehaviour* b : plain.updateList)
-            plainTicks += static_cast<PlainTicker*>(b)->ticks;
-        return std::pair(engineTicks, plainTicks);
+        return std::pair(engineTicks, plain.totalTicks());
     };
     const auto before = total();
     e.step();
-    for (PlainBehaviour* b : plain.updateList)
-        if (b->enabled)
-            b->Update();
+    plain.frame();
     const auto after = total();
     checkSameWork("objects", after.first - before.first, after.second - before.second, count);
     return medianNanosPerItem(
-        count, frames, [&] { e.step(); },
-        [&] {
-            for (PlainBehaviour* b : plain.updateList)
-                if (b->enabled)
-                    b->Update();
-            benchmark::ClobberMemory();
-        });
+        count, frames, [&] { e.step(); }, [&] { plain.frame(); });
 }
 
 Pair routines(int count, int frames) {
@@ -239,22 +183,15 @@ Pair routines(int count, int frames) {
     for (int i = 0; i < count; ++i)
         host->StartCoroutine(Looper(ticks));
     long plainTicks = 0;
-    std::vector<std::unique_ptr<PlainCallback>> callbacks;
-    for (int i = 0; i < count; ++i)
-        callbacks.push_back(std::make_unique<CountingCallback>(plainTicks));
+    const bench_support::Callbacks callbacks =
+        bench_support::makeCountingCallbacks(count, plainTicks);
     e.step();
     const long ticksBefore = ticks, plainBefore = plainTicks;
     e.step();
-    for (auto& cb : callbacks)
-        cb->Resume();
+    bench_support::resumeAll(callbacks);
     checkSameWork("routines", ticks - ticksBefore, plainTicks - plainBefore, count);
     Pair result = medianNanosPerItem(
-        count, frames, [&] { e.step(); },
-        [&] {
-            for (auto& cb : callbacks)
-                cb->Resume();
-            benchmark::ClobberMemory();
-        });
+        count, frames, [&] { e.step(); }, [&] { bench_support::resumeAll(callbacks); });
     benchmark::DoNotOptimize(ticks);
     benchmark::DoNotOptimize(plainTicks);
     return result;
@@ -266,21 +203,16 @@ Pair bareCoroutines(int count, int frames) {
     for (int i = 0; i < count; ++i)
         bare.push_back(BareLooper(ticks).handle);
     long plainTicks = 0;
-    std::vector<std::unique_ptr<PlainCallback>> callbacks;
-    for (int i = 0; i < count; ++i)
-        callbacks.push_back(std::make_unique<CountingCallback>(plainTicks));
+    const bench_support::Callbacks callbacks =
+        bench_support::makeCountingCallbacks(count, plainTicks);
+    bench_support::resumeAll(bare);
+    const long ticksBefore = ticks;
+    bench_support::resumeAll(bare);
+    bench_support::resumeAll(callbacks);
+    checkSameWork("bare coroutines", ticks - ticksBefore, plainTicks, count);
     Pair result = medianNanosPerItem(
-        count, frames,
-        [&] {
-            for (auto h : bare)
-                h.resume();
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            for (auto& cb : callbacks)
-                cb->Resume();
-            benchmark::ClobberMemory();
-        });
+        count, frames, [&] { bench_support::resumeAll(bare); },
+        [&] { bench_support::resumeAll(callbacks); });
     for (auto h : bare)
         h.destroy();
     benchmark::DoNotOptimize(ticks);
@@ -301,17 +233,17 @@ int main() {
         const double ratio = p.engine / p.baseline;
         std::printf(
             "%-34s %12.2f %12.2f %7.2f %-5s %d runs, cv %.1f%%; %d runs, cv %.1f%%; "
-            "pairs %.2f (%.2f-%.2f)\n",
+            "pairs %.2f (quartiles %.2f-%.2f, range %.2f-%.2f)\n",
             name, p.engine, p.baseline, ratio, verdict ? verdict : (ratio <= 3.0 ? "ok" : "OVER"),
-            kRuns, 100.0 * p.engineCv, kRuns, 100.0 * p.baselineCv, p.pairMedian, p.pairLow,
-            p.pairHigh);
+            kRuns, 100.0 * p.engineCv, kRuns, 100.0 * p.baselineCv, p.pairMedian, p.pairQ1,
+            p.pairQ3, p.pairLow, p.pairHigh);
         return ratio <= 3.0;
     };
     bool ok = row("10k objects, per object per frame", o, nullptr);
     ok = row("1k routines, per routine per frame", r, nullptr) && ok;
     row("  floor: 1k bare coroutines", floor, "-");
     std::printf(
-        "(ratio: of the medians; pairs: median and range of engine / baseline over the "
-        "alternating pairs of runs; the floor: bare coroutines without any engine)\n");
+        "(ratio: of the medians; pairs: median, quartiles and range of engine / baseline over "
+        "the alternating pairs of runs; the floor: bare coroutines without any engine)\n");
     return ok ? 0 : 1;
 }
