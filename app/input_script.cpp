@@ -220,11 +220,18 @@ std::size_t InputScriptPlayer::heldLogBytes() const {
 }
 
 void InputScriptPlayer::watchLogForNext() {
+    watchLogFor(next_);
+}
+
+void InputScriptPlayer::watchLogFor(std::size_t index) {
     std::lock_guard lock(logMutex_);
+    if (logWatchIndex_ == index)
+        return;  // already watching: what it saw stays seen
+    logWatchIndex_ = index;
     logWaitMet_ = false;
-    if (next_ < script_.commands.size() &&
-        script_.commands[next_].kind == ScriptCommand::Kind::WaitLog)
-        logWait_ = script_.commands[next_].text;
+    if (index < script_.commands.size() &&
+        script_.commands[index].kind == ScriptCommand::Kind::WaitLog)
+        logWait_ = script_.commands[index].text;
     else
         logWait_.reset();
 }
@@ -319,6 +326,13 @@ InputScriptPlayer::State InputScriptPlayer::step(double now) {
             break;
         if (waitingSince_ < 0.0)
             waitingSince_ = now;
+        // A command that acts watches for the wait after it from the moment it acts: what it
+        // causes may be written before it returns (an answer on the receive thread).
+        const bool acts = c.kind != ScriptCommand::Kind::WaitScene &&
+                          c.kind != ScriptCommand::Kind::WaitLog &&
+                          c.kind != ScriptCommand::Kind::Quit;
+        if (acts && gestureEnds_ < 0.0)
+            watchLogFor(next_ + 1);
         bool done = true;
         switch (c.kind) {
             case ScriptCommand::Kind::Press:

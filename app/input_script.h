@@ -106,8 +106,11 @@ class InputScriptPlayer {
 
   private:
     // Arms the log watch for the command at next_: a wait-log counts the lines written from
-    // now on (since the previous command finished); any other command needs none of them.
+    // now on (since the previous command finished, or since it began to act: a press's answer
+    // may be written before the press returns); any other command needs none of them.
     void watchLogForNext();
+    // Arms it for the command at index, unless it is armed for that one already.
+    void watchLogFor(std::size_t index);
     bool logWaitMet() const;
     void fail(const ScriptCommand& c, const std::string& why);
     // Starts the command's gesture; false (and failed) when its point cannot be found.
@@ -128,4 +131,6 @@ class InputScriptPlayer {
     mutable std::mutex logMutex_;
     std::optional<std::string> logWait_;
     bool logWaitMet_ = false;
+    // The command the watch is armed for.
+    std::size_t logWatchIndex_ = static_cast<std::size_t>(-1);
 };

@@ -82,6 +82,10 @@ KComm::KComm(KCommSettings settings)
 KComm::~KComm() {
     // A connection still open when its KComm goes away is closed, so its receive thread ends;
     // the events keep their subscribers (only closeConnection clears them).
+    dropServer();
+}
+
+void KComm::dropServer() {
     std::shared_ptr<KorvelinGameComm::KGameCommServer> server;
     engine::Connection dispatcher;
     {

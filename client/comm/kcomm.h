@@ -82,6 +82,11 @@ class KComm : public KCommDelegates, public std::enable_shared_from_this<KComm> 
     // Clears every event, detaches the dispatcher, closes the connection ("Server Closed") and
     // drops the server object ("Server Nulled!!").
     void closeConnection();
+    // Closes the connection and drops the server object, keeping the events' subscribers. Called
+    // off the receive thread it returns once that thread has ended, handlers and all; the owner
+    // calls it where it lets the KComm go, because the receive thread may hold the KComm for a
+    // handler and then end it on its own thread, where nothing could wait for it.
+    void dropServer();
     bool hasServer() const;
     // Tells the watchdog, when one is registered, that a request is going out (before the frame
     // is written, on the calling thread), raises KEventSendMakePanelAvailable (with a current

@@ -39,10 +39,17 @@ void KCommManager::OnDestroy() {
     // A request another thread is making through this manager finishes first: the object's
     // memory goes after this call.
     instance.waitForRelease(this);
-    // Dropping the KComm closes a connection still open (its events stay subscribed).
+    // The connection still open is closed here, and its receive thread has ended when this
+    // returns (the events stay subscribed). Only dropping the KComm would not do: a handler on
+    // the receive thread may hold it, and the KComm would then close the connection on that
+    // thread, which nothing waits for, after the manager (or the whole client) is gone.
     std::shared_ptr<KComm> dropped;
-    std::lock_guard lock(commMutex_);
-    dropped = std::move(comm);
+    {
+        std::lock_guard lock(commMutex_);
+        dropped = std::move(comm);
+    }
+    if (dropped)
+        dropped->dropServer();
 }
 
 bool KCommManager::initServer() {

@@ -246,6 +246,26 @@ TEST(InputScript, AWaitForALogLineSeesWhatArrivedSinceThePreviousCommandAndHolds
     EXPECT_EQ(early.step(2.0), InputScriptPlayer::State::Running);
     early.noteLog("all ready now");
     EXPECT_EQ(early.step(2.1), InputScriptPlayer::State::Finished);
+
+    // What a press causes may be written before the press returns (an answer read on the
+    // receive thread): it counts for the wait after the press, also after a gesture.
+    InputScriptPlayer* self = nullptr;
+    ScriptActions answering = actions;
+    answering.press = [&](const std::string& path) {
+        self->noteLog("answer: " + path + "Response, result 0");
+        return std::string();
+    };
+    answering.tap = [&](glm::vec2) {
+        self->noteLog("answer: tapResponse");
+        return 3.0;
+    };
+    const auto quickScript = ParseInputScript(
+        "at 1 press getShop\nwait-log getShopResponse 5\ntap 10 10\nwait-log tapResponse 5\n");
+    ASSERT_TRUE(quickScript.script);
+    InputScriptPlayer quick(*quickScript.script, answering);
+    self = &quick;
+    EXPECT_EQ(quick.step(1.0), InputScriptPlayer::State::Running) << "the tap's finger is down";
+    EXPECT_EQ(quick.step(3.0), InputScriptPlayer::State::Finished) << quick.failure();
 }
 
 // --- what is printed ---

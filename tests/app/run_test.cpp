@@ -2,6 +2,9 @@
 // both on one manual clock, and each script runs to its end.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -9,6 +12,8 @@
 #include "app/client_runner.h"
 #include "engine/core/clock.h"
 #include "engine/platform/platform.h"
+#include "net/protocol/session_state.h"
+#include "net/wire/send_counter.h"
 #include "tests/client/startup_fixture.h"
 #include "tests/support/scenario.h"
 
@@ -87,6 +92,9 @@ class AppRunTest : public ::testing::Test {
             const std::string& script = "startup.input") {
         testsupport::applyScenario(testsupport::loadScenario((kScenarios / scenario).string()),
                                    server);
+        server.setFrameObserver([this](const testsupport::ReceivedFrame& frame) {
+            handled_ = (static_cast<std::uint64_t>(frame.connection) << 16) | frame.header.sequence;
+        });
         server.start();
         ClientOptions options;
         options.port = server.port();
@@ -101,9 +109,55 @@ class AppRunTest : public ::testing::Test {
         });
         const int frames = static_cast<int>(limitSeconds * options.fps);
         for (int i = 0; i < frames && runner.frame(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            settle();
         EXPECT_TRUE(runner.finished()) << printed.all();
         return runner.exitCode();
+    }
+
+    // Holds the next frame until the network has caught up with the client: the server has
+    // handled every frame the client wrote, the client has read every frame the server wrote,
+    // and no timed push is due. The client's clock moves only in frames, so on a loaded machine
+    // a slow server or receive thread would otherwise let whole seconds of client time pass
+    // before an answer (time-outs, the watchdog, a script's "after" counting past it). A state
+    // that does not settle (a server that keeps silent or dropped the client) is waited for
+    // once, then the frames go on as they would.
+    void settle() {
+        using namespace std::chrono;
+        const auto settled = [&] {
+            if (!server.clientConnected())
+                return true;
+            const int connection = server.connectionCount();
+            const std::uint64_t handled = handled_.load();
+            if (static_cast<int>(handled >> 16) != connection ||
+                static_cast<std::uint16_t>(handled) !=
+                    static_cast<std::uint16_t>(KorvelinGameComm::SendCounter::Value()))
+                return false;
+            if (server.duePushes() > 0)
+                return false;
+            const auto sent = server.sent();
+            for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+                if (it->connection != connection)
+                    break;
+                if (it->header.type ==
+                    static_cast<std::uint16_t>(testsupport::FrameType::ResumeAnswer))
+                    continue;  // not acknowledged by the client
+                return it->header.sequence == KorvelinGameComm::SessionState::AckedSequence();
+            }
+            return true;
+        };
+        const auto marks = std::make_pair(server.frameCount(), server.sent().size());
+        if (marks == unsettled_)
+            return std::this_thread::sleep_for(milliseconds(1));
+        const auto end = steady_clock::now() + seconds(2);
+        while (!settled()) {
+            if (steady_clock::now() > end) {
+                unsettled_ = marks;
+                return;
+            }
+            std::this_thread::sleep_for(microseconds(200));
+        }
+        // The client's handlers run right after a frame is acknowledged.
+        std::this_thread::sleep_for(milliseconds(1));
     }
 
     // One clock for the client and the server, so the server's times (a lobby's end) and its
@@ -111,6 +165,10 @@ class AppRunTest : public ::testing::Test {
     std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
     testsupport::TestGameServer server{clock};
     Printed printed;
+    // The last frame the server handled: its connection (high bits) and sequence (low 16).
+    std::atomic<std::uint64_t> handled_{0};
+    // The frame and sent counts at which the network last failed to settle.
+    std::pair<std::size_t, std::size_t> unsettled_{~std::size_t{0}, 0};
 };
 
 TEST_F(AppRunTest, TheRunScenarioReachesTheTown) {

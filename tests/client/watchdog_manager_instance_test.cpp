@@ -61,6 +61,37 @@ TEST_F(ManagerInstanceTest, DestroyedWhileTheReceiveThreadMakesARequestThroughIt
         << "the request went out on the connection it was made on";
 }
 
+TEST_F(ManagerInstanceTest, ItsConnectionsReceiveThreadHasEndedWhenTheFrameIsOver) {
+    // A handler on the receive thread holds the KComm (the dispatcher keeps it for the message)
+    // while the main thread destroys the manager, and goes on after the manager let it go. The
+    // destruction still ends the connection there and then: once the frame is over no handler
+    // of it runs, so nothing is left running that the client's end could pull away.
+    struct Shared {
+        std::atomic<bool> running{false};
+        std::atomic<bool> destroyed{false};
+        std::atomic<bool> finished{false};
+    };
+    auto shared = std::make_shared<Shared>();
+    const engine::Connection finished = KComm::KEventUnderAttackFinished.subscribe([shared] {
+        shared->running = true;
+        // Goes on until the main thread has destroyed the manager (bounded: a destruction
+        // that waited for this handler would never come).
+        waitWithoutFrames([&] { return shared->destroyed.load(); }, std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        shared->finished = true;
+    });
+    engine::Ref<engine::GameObject> object = KCommManager::instance.load()->gameObject();
+    ASSERT_TRUE(server.sendJson(R"({"attackFinishedNotify":{}})"));
+    ASSERT_TRUE(waitWithoutFrames([&] { return shared->running.load(); }));
+
+    engine::Object::Destroy(object.get());
+    shared->destroyed = true;
+    engine->step();
+    EXPECT_FALSE(object);
+    EXPECT_TRUE(shared->finished) << "the receive thread ended before the frame was over";
+    EXPECT_TRUE(server.waitForDisconnect(std::chrono::seconds(5)));
+}
+
 TEST_F(ManagerInstanceTest, ALeaseOfTheDestroyingThreadDoesNotHoldItUp) {
     auto lease = KCommManager::instance.load();
     ASSERT_NE(lease, nullptr);

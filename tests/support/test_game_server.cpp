@@ -204,6 +204,15 @@ std::size_t TestGameServer::pendingPushes() const {
     return pending_.size();
 }
 
+std::size_t TestGameServer::duePushes() const {
+    std::lock_guard lock(mutex_);
+    const double now = clock_->seconds();
+    std::size_t due = 0;
+    for (const auto& pending : pending_)
+        due += pending.due <= now ? 1 : 0;
+    return due;
+}
+
 void TestGameServer::setSilent(bool silent) {
     std::lock_guard lock(mutex_);
     silent_ = silent;

@@ -255,6 +255,8 @@ class TestGameServer {
     ExpectationResult checkExpectations() const;
     // Pushes scheduled and not yet sent (a push waits for a client in session when none is).
     std::size_t pendingPushes() const;
+    // Of those, the ones whose time on the clock has come (about to go out).
+    std::size_t duePushes() const;
     // Silent: records everything, answers nothing (session frames, pings, requests).
     void setSilent(bool silent);
     void setAnswerPings(bool answer);
