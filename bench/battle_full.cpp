@@ -42,7 +42,11 @@
 #include "battle/unit/be_unit.h"
 #include "engine/core/engine.h"
 #include "engine/log.h"
+#include "base/town/scene_town.h"
+#include "tests/client/client_core_reset.h"
 #include "tests/game/battle_full_run.h"
+#include "ui/counters/k_resource_icons.h"
+#include "ui/counters/k_resources.h"
 
 namespace {
 
@@ -129,23 +133,27 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
-}  // namespace
-
-int main() {
-    engine::Log::setConsoleEnabled(false);
-    GroupProbe probe;
-    bool recording = false;
+// One battle from the first drop to the end report, each frame timed; with a probe the frames'
+// callbacks are also split by group (the probe's own timing then adds to the frames).
+struct Timed {
+    battlefull::FullBattleResult result;
     std::vector<double> frameCpu;
     std::vector<double> frameWall;
     std::array<std::vector<double>, kGroups> groups;
+};
 
+Timed PlayTimed(GroupProbe* probe) {
+    Timed timed;
+    bool recording = false;
     battlefull::FullBattleOptions options;
     options.seed = 21;
     options.fightSeconds = 180.0;
     options.untilDecided = true;
     options.onFirstDrop = [&](engine::Engine& engine) {
-        engine.setFrameProbe(&probe);
-        probe.take();
+        if (probe) {
+            engine.setFrameProbe(probe);
+            probe->take();
+        }
         recording = true;
     };
     options.onEnd = [&](engine::Engine& engine) {
@@ -160,20 +168,44 @@ int main() {
         const double wall = SteadySeconds();
         const double cpu = ThreadCpuSeconds();
         engine.step();
-        frameCpu.push_back(ThreadCpuSeconds() - cpu);
-        frameWall.push_back(SteadySeconds() - wall);
-        const std::array<double, kGroups> split = probe.take();
+        timed.frameCpu.push_back(ThreadCpuSeconds() - cpu);
+        timed.frameWall.push_back(SteadySeconds() - wall);
+        if (!probe)
+            return;
+        const std::array<double, kGroups> split = probe->take();
         for (int g = 0; g < kGroups; ++g)
-            groups[static_cast<std::size_t>(g)].push_back(split[static_cast<std::size_t>(g)]);
+            timed.groups[static_cast<std::size_t>(g)].push_back(split[static_cast<std::size_t>(g)]);
     };
-    const battlefull::FullBattleResult result = battlefull::FullBattle(options).play();
-    if (!result.error.empty()) {
-        std::printf("the battle did not run: %s\n", result.error.c_str());
-        return 1;
-    }
+    timed.result = battlefull::FullBattle(options).play();
+    // The process-wide game state back as a fresh process has it, for the next battle.
+    ResetClientCore();
+    SceneTown::instance.reset();
+    KResources::resetForTests();
+    KResourceIcons::resetForTests();
+    return timed;
+}
+
+}  // namespace
+
+int main() {
+    engine::Log::setConsoleEnabled(false);
+    // The speed comes from a run without the probe; the split from a second run of the same
+    // seed (the same frames) with it.
+    const Timed plain = PlayTimed(nullptr);
+    GroupProbe probe;
+    const Timed split = PlayTimed(&probe);
+    for (const Timed* run : {&plain, &split})
+        if (!run->result.error.empty()) {
+            std::printf("the battle did not run: %s\n", run->result.error.c_str());
+            return 1;
+        }
+    const battlefull::FullBattleResult& result = plain.result;
+    if (split.result.fightFrames != result.fightFrames)
+        std::printf("note: the probed run took %d frames, the plain one %d\n",
+                    split.result.fightFrames, result.fightFrames);
 
     double wall = 0.0;
-    for (double seconds : frameWall)
+    for (double seconds : plain.frameWall)
         wall += seconds;
     const double simulated = static_cast<double>(result.fightFrames) / 60.0;
     const double speed = wall > 0.0 ? simulated / wall : 0.0;
@@ -187,10 +219,13 @@ int main() {
     std::printf("simulated seconds per wall second: %.1fx (target >= 100x: %s)\n", speed,
                 speed >= 100.0 ? "ok" : "BELOW TARGET");
     std::printf("\n%-12s %14s %14s\n", "per frame", "median us", "p99 us");
-    std::printf("%-12s %14.1f %14.1f\n", "all (cpu)", Percentile(frameCpu, 0.5) * 1e6,
-                Percentile(frameCpu, 0.99) * 1e6);
+    std::printf("%-12s %14.1f %14.1f\n", "all (cpu)", Percentile(plain.frameCpu, 0.5) * 1e6,
+                Percentile(plain.frameCpu, 0.99) * 1e6);
+    std::printf("split from the probed run (its timing included):\n");
+    std::printf("%-12s %14.1f %14.1f\n", "all (cpu)", Percentile(split.frameCpu, 0.5) * 1e6,
+                Percentile(split.frameCpu, 0.99) * 1e6);
     for (int g = 0; g < kGroups; ++g) {
-        const auto& values = groups[static_cast<std::size_t>(g)];
+        const auto& values = split.groups[static_cast<std::size_t>(g)];
         std::printf("%-12s %14.1f %14.1f\n", kGroupNames[g], Percentile(values, 0.5) * 1e6,
                     Percentile(values, 0.99) * 1e6);
     }
