@@ -4,15 +4,14 @@
 #include "battle/projectile/kb_projectile.h"
 #include "battle/projectile/projectile_seams.h"
 #include "battle/projectile/rocket_logic.h"
+#include "battle/projectile/template_parts.h"
 #include "battle/projectile/wizard_overrun.h"
 #include "battle/skill/skill_templates.h"
 #include "battle/unit/unit_kinds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 
 using engine::GameObject;
@@ -44,21 +43,8 @@ const std::vector<std::string>& SkillEffects() {
 namespace {
 
 namespace pt = projectile_templates;
-
-engine::ParticleSystem* particles(GameObject& go, float seconds) {
-    auto* system = go.AddComponent<engine::ParticleSystem>();
-    system->loop = false;
-    system->playOnAwake = false;
-    system->duration = seconds;
-    system->startLifetime = seconds;
-    return system;
-}
-
-void trigger(GameObject& go, float radius) {
-    auto* sphere = go.AddComponent<engine::SphereCollider>();
-    sphere->setRadius(radius);
-    sphere->setIsTrigger(true);
-}
+using template_parts::particles;
+using template_parts::trigger;
 
 struct ShotLook {
     float radius = 0.15f;

@@ -5,6 +5,7 @@
 #include "battle/projectile/impact_lifetime.h"
 #include "battle/projectile/kb_projectile.h"
 #include "battle/projectile/projectile_templates.h"
+#include "battle/projectile/template_parts.h"
 #include "battle/scene/scene_battle.h"
 #include "battle/skill/skill_logic.h"
 #include "battle/skill/skill_projectile_logic.h"
@@ -13,9 +14,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/particle_system.h"
 
 using engine::GameObject;
 
@@ -56,26 +55,13 @@ const UnitKind& MiniDragonKind() {
 namespace {
 
 namespace st = skill_templates;
-
-engine::ParticleSystem* particles(GameObject& go, float seconds) {
-    auto* system = go.AddComponent<engine::ParticleSystem>();
-    system->loop = false;
-    system->playOnAwake = false;
-    system->duration = seconds;
-    system->startLifetime = seconds;
-    return system;
-}
+using template_parts::particles;
+using template_parts::trigger;
 
 GameObject* particleChild(GameObject& parent, const std::string& name, float seconds) {
     GameObject* child = GameObject::Create(name, parent.transform());
     particles(*child, seconds);
     return child;
-}
-
-void trigger(GameObject& go, float radius) {
-    auto* sphere = go.AddComponent<engine::SphereCollider>();
-    sphere->setRadius(radius);
-    sphere->setIsTrigger(true);
 }
 
 struct EffectLook {

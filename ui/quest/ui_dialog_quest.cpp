@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/dialog/dialog_content.h"
 #include "ui/dialog/dialog_shell.h"
 #include "ui/quest/k_quest_card.h"
 
@@ -74,13 +75,8 @@ void UIDialogQuest::open() {
 }
 
 void UIDialogQuest::Update() {
-    if (!handoff_->canShowCard.exchange(false))
-        return;
-    {
-        std::lock_guard lock(handoff_->mutex);
-        questData = handoff_->questData;
-    }
-    buildCards();
+    if (dialogcontent::Take(handoff_->canShowCard, handoff_->mutex, handoff_->questData, questData))
+        buildCards();
 }
 
 void UIDialogQuest::OnDisable() {
@@ -88,22 +84,11 @@ void UIDialogQuest::OnDisable() {
 }
 
 void UIDialogQuest::clearCards() {
-    engine::RectTransform* content = rtContent.get();
-    if (!content)
-        return;
-    for (engine::Transform* child : content->children())
-        if (!child->isDestroyed())
-            engine::Object::Destroy(child->gameObject());
+    dialogcontent::Clear(rtContent.get());
 }
 
 std::vector<KQuestCard*> UIDialogQuest::cards() const {
-    std::vector<KQuestCard*> out;
-    if (engine::RectTransform* content = rtContent.get())
-        for (engine::Transform* child : content->children())
-            if (!child->isDestroyed())
-                if (auto* card = child->gameObject()->GetComponent<KQuestCard>())
-                    out.push_back(card);
-    return out;
+    return dialogcontent::List<KQuestCard>(rtContent.get());
 }
 
 bool UIDialogQuest::addCard(const std::shared_ptr<const MainQuest>& quest) {

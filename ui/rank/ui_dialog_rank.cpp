@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/log.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/dialog/dialog_content.h"
 #include "ui/dialog/dialog_shell.h"
 #include "ui/rank/k_rank_card.h"
 
@@ -56,13 +57,8 @@ void UIDialogRank::open() {
 }
 
 void UIDialogRank::Update() {
-    if (!handoff_->canShow.exchange(false))
-        return;
-    {
-        std::lock_guard lock(handoff_->mutex);
-        fr_users = handoff_->users;
-    }
-    listRows();
+    if (dialogcontent::Take(handoff_->canShow, handoff_->mutex, handoff_->users, fr_users))
+        listRows();
 }
 
 void UIDialogRank::OnDisable() {
@@ -70,22 +66,11 @@ void UIDialogRank::OnDisable() {
 }
 
 void UIDialogRank::clearRows() {
-    engine::RectTransform* content = rtContent.get();
-    if (!content)
-        return;
-    for (engine::Transform* child : content->children())
-        if (!child->isDestroyed())
-            engine::Object::Destroy(child->gameObject());
+    dialogcontent::Clear(rtContent.get());
 }
 
 std::vector<KRankCard*> UIDialogRank::rows() const {
-    std::vector<KRankCard*> out;
-    if (engine::RectTransform* content = rtContent.get())
-        for (engine::Transform* child : content->children())
-            if (!child->isDestroyed())
-                if (auto* row = child->gameObject()->GetComponent<KRankCard>())
-                    out.push_back(row);
-    return out;
+    return dialogcontent::List<KRankCard>(rtContent.get());
 }
 
 void UIDialogRank::listRows() {
