@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/town/scene_town.h"
 #include "battle/defense/crossbow.h"
 #include "battle/defense/k_defense_base.h"
 #include "battle/defense/k_weapon.h"
@@ -42,7 +43,6 @@
 #include "battle/unit/be_unit.h"
 #include "engine/core/engine.h"
 #include "engine/log.h"
-#include "base/town/scene_town.h"
 #include "tests/client/client_core_reset.h"
 #include "tests/game/battle_full_run.h"
 #include "ui/counters/k_resource_icons.h"
@@ -189,26 +189,52 @@ Timed PlayTimed(GroupProbe* probe) {
 
 int main() {
     engine::Log::setConsoleEnabled(false);
-    // The speed comes from a run without the probe; the split from a second run of the same
+    // The speed comes from runs without the probe (the fastest of kRuns, each printed: the
+    // machine's other work only ever slows a run down); the split from one more run of the same
     // seed (the same frames) with it.
-    const Timed plain = PlayTimed(nullptr);
+    constexpr int kRuns = 3;
+    std::vector<Timed> plainRuns;
+    for (int i = 0; i < kRuns; ++i)
+        plainRuns.push_back(PlayTimed(nullptr));
     GroupProbe probe;
     const Timed split = PlayTimed(&probe);
-    for (const Timed* run : {&plain, &split})
-        if (!run->result.error.empty()) {
-            std::printf("the battle did not run: %s\n", run->result.error.c_str());
+    auto wallOf = [](const Timed& run) {
+        double wall = 0.0;
+        for (double seconds : run.frameWall)
+            wall += seconds;
+        return wall;
+    };
+    const Timed* fastest = &plainRuns.front();
+    for (const Timed& run : plainRuns) {
+        if (!run.result.error.empty()) {
+            std::printf("the battle did not run: %s\n", run.result.error.c_str());
             return 1;
         }
+        if (run.result.fightFrames != fastest->result.fightFrames) {
+            std::printf("the runs differ: %d frames against %d\n", run.result.fightFrames,
+                        fastest->result.fightFrames);
+            return 1;
+        }
+        if (wallOf(run) < wallOf(*fastest))
+            fastest = &run;
+    }
+    if (!split.result.error.empty()) {
+        std::printf("the battle did not run: %s\n", split.result.error.c_str());
+        return 1;
+    }
+    const Timed& plain = *fastest;
     const battlefull::FullBattleResult& result = plain.result;
     if (split.result.fightFrames != result.fightFrames)
         std::printf("note: the probed run took %d frames, the plain one %d\n",
                     split.result.fightFrames, result.fightFrames);
 
-    double wall = 0.0;
-    for (double seconds : plain.frameWall)
-        wall += seconds;
+    const double wall = wallOf(plain);
     const double simulated = static_cast<double>(result.fightFrames) / 60.0;
     const double speed = wall > 0.0 ? simulated / wall : 0.0;
+    std::printf("runs without the probe, seconds of frames:");
+    for (const Timed& run : plainRuns)
+        std::printf(" %.3f", wallOf(run));
+    std::printf(" (the fastest counts)\n");
     std::printf(
         "whole battle: %zu buildings, %d units from %zu ships; %zu buildings destroyed, "
         "%d units left\n",

@@ -53,6 +53,7 @@ void Engine::attachComponent(GameObject& go, std::unique_ptr<Component> componen
     c->owner_ = &go;
     c->callbackMask_ = mask;
     go.components_.push_back(std::move(component));
+    go.forgetLookups();
     if (go.isDestroyed()) {
         c->markDestroyed();
         world_->listsDirty = true;
@@ -177,6 +178,7 @@ void Engine::reparent(Transform& child, Transform* newParent) {
         std::erase(world_->roots, &go);
     }
     child.parent_ = newParent;
+    child.invalidateWorld();
     if (newParent) {
         newParent->children_.push_back(&child);
     } else {
@@ -239,6 +241,7 @@ void Engine::destroyNow(GameObject& go) {
             c->frameReady_ = false;
             stopRoutinesOf(*c);
         }
+        o->forgetLookups();
     }
     // The object stays in its parent's children (and a root in the roots list) until the end
     // of the frame, so a loop over the children by index is not thrown off; lookups skip it.
@@ -250,6 +253,8 @@ void Engine::destroyComponentNow(Component& c) {
     if (c.isDestroyed())
         return;
     c.markDestroyed();
+    if (c.owner_)
+        c.owner_->forgetLookups();
     c.frameReady_ = false;
     stopRoutinesOf(c);
     world_->doomedComponents.push_back(&c);
@@ -324,6 +329,7 @@ void Engine::processDestruction() {
         if (it != list.end()) {
             freed.push_back(std::move(*it));
             list.erase(it);
+            c->owner_->forgetLookups();
         }
     }
     freed.clear();
@@ -337,6 +343,7 @@ void Engine::processDestruction() {
         if (Transform* parent = root->transform_->parent_) {
             parent->removeChild(root->transform_);
             root->transform_->parent_ = nullptr;
+            root->transform_->invalidateWorld();
         }
     for (GameObject* root : objects) {
         std::vector<GameObject*> all;

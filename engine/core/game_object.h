@@ -12,10 +12,13 @@
 // across frames. Lookups by name, path or tag find active objects only, in hierarchy order
 // (roots in creation order, then depth first).
 #include <any>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -91,11 +94,20 @@ class GameObject : public Object {
     // First component of type T (enabled or not), skipping destroyed ones.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& known : lookups_)
+            if (known.type == type)
+                return static_cast<T*>(known.found);
+        T* found = nullptr;
         for (const auto& c : components_)
             if (!c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get()))
-                    return t;
-        return nullptr;
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        lookups_[nextLookup_] = {type, found};
+        nextLookup_ = (nextLookup_ + 1) % kLookups;
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -175,6 +187,20 @@ class GameObject : public Object {
     bool kept_ = false;  // root survives scene switches
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+
+    // The last few GetComponent answers by type (the found T, or null), forgotten whenever a
+    // component is added, destroyed or removed.
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr std::uint8_t kLookups = 4;
+    void forgetLookups() const {
+        lookups_.fill({});
+        nextLookup_ = 0;
+    }
+    mutable std::array<Lookup, kLookups> lookups_{};
+    mutable std::uint8_t nextLookup_ = 0;
 };
 
 // ---- template members declared earlier ----

@@ -17,26 +17,42 @@ glm::vec3 safeDivide(const glm::vec3& a, const glm::vec3& b) {
 }
 }  // namespace
 
+void Transform::invalidateWorld() {
+    if (!worldKept_)
+        return;
+    worldKept_ = false;
+    for (Transform* child : children_)
+        child->invalidateWorld();
+}
+
 void Transform::setLocalPosition(const glm::vec3& value) {
     localPosition_ = value;
+    invalidateWorld();
 }
 void Transform::setLocalRotation(const glm::quat& value) {
     localRotation_ = Quaternion::Normalize(value);
+    invalidateWorld();
 }
 void Transform::setLocalScale(const glm::vec3& value) {
     localScale_ = value;
+    invalidateWorld();
 }
 glm::vec3 Transform::localEulerAngles() const {
     return Quaternion::ToEuler(localRotation_);
 }
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = Quaternion::Euler(degrees);
+    invalidateWorld();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldKept_)
+        return world_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
                       glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldKept_ = true;
+    return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -49,6 +65,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(const glm::vec3& value) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(value) : value;
+    invalidateWorld();
 }
 
 glm::quat Transform::rotation() const {
@@ -58,6 +75,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(const glm::quat& value) {
     localRotation_ =
         Quaternion::Normalize(parent_ ? glm::inverse(parent_->rotation()) * value : value);
+    invalidateWorld();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -89,18 +107,22 @@ void Transform::setForward(const glm::vec3& value) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
     const glm::quat turn = Quaternion::Euler(eulerDegrees);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = Quaternion::Normalize(localRotation_ * turn);
-    else
+        invalidateWorld();
+    } else {
         setRotation(turn * rotation());
+    }
 }
 
 void Transform::Rotate(const glm::vec3& axis, float angleDegrees, Space relativeTo) {
     const glm::quat turn = Quaternion::AngleAxis(angleDegrees, axis);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = Quaternion::Normalize(localRotation_ * turn);
-    else
+        invalidateWorld();
+    } else {
         setRotation(turn * rotation());
+    }
 }
 
 void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
@@ -157,6 +179,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         setPosition(pos);
         setRotation(rot);
         localScale_ = parent_ ? safeDivide(scale, parent_->lossyScale()) : scale;
+        invalidateWorld();
     }
 }
 

@@ -3,9 +3,11 @@
 //
 // Every GameObject has exactly one Transform (a Component subclass, possibly a further subclass
 // such as a rect transform). Local values are stored; world values are worked out through the
-// parents on each read. Rotations are glm::quat; Euler angles are degrees in the engine's one
-// order (engine/math/quaternion.h: Z first, then X, then Y). Local forward is +Z, up +Y,
-// right +X.
+// parents, the local-to-world matrix kept until this transform or one of its ancestors changes
+// (a change marks the subtree below it; a read recomputes from the first marked ancestor down,
+// with the same arithmetic as an uncached read). Rotations are glm::quat; Euler angles are degrees
+// in the engine's one order (engine/math/quaternion.h: Z first, then X, then Y). Local forward is
+// +Z, up +Y, right +X.
 //
 // Hierarchy: parent(), SetParent(parent, worldPositionStays), childCount(), GetChild(i),
 // Find("name") / Find("a/b/c") for direct children and paths (inactive children included),
@@ -22,6 +24,7 @@
 namespace engine {
 
 enum class Space { Self, World };
+class RectTransform;
 
 class Transform : public Component {
   public:
@@ -68,6 +71,11 @@ class Transform : public Component {
     glm::vec3 TransformDirection(const glm::vec3& local) const;  // rotation only
     glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
 
+    // This transform as a screen element's rect transform, or nullptr (a cheap type test for
+    // walks over whole interface trees).
+    virtual RectTransform* asRectTransform() { return nullptr; }
+    virtual const RectTransform* asRectTransform() const { return nullptr; }
+
     // Hierarchy.
     Transform* parent() const { return parent_; }
     // Moves under `newParent` (nullptr: to the root). With worldPositionStays the world
@@ -107,6 +115,11 @@ class Transform : public Component {
     friend class Engine;
     friend class GameObject;
     void removeChild(Transform* child);
+    // Drops the kept world matrix of this transform and of every descendant. A kept matrix
+    // implies kept matrices all the way up, so a transform without one has none below it.
+    void invalidateWorld();
+    mutable glm::mat4 world_{1.0f};
+    mutable bool worldKept_ = false;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

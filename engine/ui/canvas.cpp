@@ -42,18 +42,25 @@ void Canvas::Refresh() {
     if (!rt)
         return;
     scaleFactor_ = 1.0f;
+    bool refit = false;
     if (renderMode != RenderMode::WorldSpace && isRootCanvas()) {
         const glm::vec2 screen(static_cast<float>(Screen::width()),
                                static_cast<float>(Screen::height()));
         if (CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
             scaleFactor_ = scaler->ScaleFactorFor(screen.x, screen.y);
         const glm::vec2 size = screen / scaleFactor_;
-        if (rt->anchorMin() != glm::vec2(0.0f) || rt->anchorMax() != glm::vec2(0.0f))
+        if (rt->anchorMin() != glm::vec2(0.0f) || rt->anchorMax() != glm::vec2(0.0f)) {
             rt->setAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-        if (rt->pivot() != glm::vec2(0.5f))
+            refit = true;
+        }
+        if (rt->pivot() != glm::vec2(0.5f)) {
             rt->setPivot({0.5f, 0.5f});
-        if (rt->sizeDelta() != size)
+            refit = true;
+        }
+        if (rt->sizeDelta() != size) {
             rt->setSizeDelta(size);
+            refit = true;
+        }
         glm::vec3 centre(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
         if (rt->parent() == nullptr) {
             if (rt->localPosition() != centre)
@@ -64,7 +71,12 @@ void Canvas::Refresh() {
                 rt->setLocalScale(glm::vec3(scaleFactor_));
         }
     }
+    // The setters keep the subtrees below the rectangles they change; the walk over the whole
+    // tree is for the first fit and the refits (a frame without either would find nothing).
+    if (synced_ && !refit)
+        return;
     rt->SyncChildren();
+    synced_ = true;
 }
 
 void CanvasGroup::setAlpha(float value) {

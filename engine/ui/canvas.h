@@ -30,7 +30,7 @@ class Canvas : public Component {
     bool isRootCanvas() const;
     Canvas* rootCanvas();
     // Fits an overlay root canvas to the screen (with its scaler, if any) and keeps its
-    // elements' anchored positions.
+    // elements' anchored positions (walking them on the first fit and on every refit).
     void Refresh();
     // Screen pixels per canvas unit: the scaler's factor on a root overlay canvas, else 1.
     float scaleFactor() const { return scaleFactor_; }
@@ -40,6 +40,7 @@ class Canvas : public Component {
   private:
     std::uint64_t creationIndex_ = 0;
     float scaleFactor_ = 1.0f;
+    bool synced_ = false;  // its elements walked at least once
 };
 
 class GraphicRaycaster : public Component {

@@ -3,13 +3,16 @@
 namespace engine {
 
 Rect RectTransform::parentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent()))
+    if (const RectTransform* p = parent() ? parent()->asRectTransform() : nullptr)
         return p->rect();
     return {};
 }
 
 glm::vec2 RectTransform::anchorReference() const {
-    Rect pr = parentRect();
+    return anchorReferenceIn(parentRect());
+}
+
+glm::vec2 RectTransform::anchorReferenceIn(const Rect& pr) const {
     glm::vec2 a = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
     return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
 }
@@ -35,8 +38,8 @@ void RectTransform::setAnchoredPosition3D(const glm::vec3& value) {
     setLocalPosition({placedRef_.x + value.x, placedRef_.y + value.y, value.z});
 }
 
-void RectTransform::sync() {
-    glm::vec2 now = anchorReference();
+void RectTransform::syncIn(const Rect& parent) {
+    glm::vec2 now = anchorReferenceIn(parent);
     if (now == placedRef_)
         return;
     glm::vec3 lp = localPosition();
@@ -46,10 +49,16 @@ void RectTransform::sync() {
 }
 
 void RectTransform::SyncChildren() {
+    syncChildrenIn(rect());
+}
+
+// Top down: each rectangle is worked out once from its parent's (a sync moves an element but
+// never changes a rectangle, so the parent's stays valid while its children are placed).
+void RectTransform::syncChildrenIn(const Rect& mine) {
     for (Transform* child : children()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) {
-            rt->sync();
-            rt->SyncChildren();
+        if (RectTransform* rt = child ? child->asRectTransform() : nullptr) {
+            rt->syncIn(mine);
+            rt->syncChildrenIn(rt->rectIn(mine));
         } else if (child) {
             SyncTree(child);
         }
@@ -59,9 +68,10 @@ void RectTransform::SyncChildren() {
 void RectTransform::SyncTree(Transform* root) {
     if (!root)
         return;
-    if (auto* rt = dynamic_cast<RectTransform*>(root)) {
-        rt->sync();
-        rt->SyncChildren();
+    if (RectTransform* rt = root->asRectTransform()) {
+        const Rect parent = rt->parentRect();
+        rt->syncIn(parent);
+        rt->syncChildrenIn(rt->rectIn(parent));
         return;
     }
     for (Transform* child : root->children())
@@ -118,7 +128,10 @@ void RectTransform::setOffsetMax(glm::vec2 value) {
 }
 
 Rect RectTransform::rect() const {
-    Rect pr = parentRect();
+    return rectIn(parentRect());
+}
+
+Rect RectTransform::rectIn(const Rect& pr) const {
     float w = pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
     float h = pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
     return {-pivot_.x * w, -pivot_.y * h, w, h};
@@ -175,7 +188,7 @@ GameObject* CreateUIObject(std::string name, Transform* parent) {
 }
 
 RectTransform* GetRectTransform(const GameObject* go) {
-    return go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+    return go && go->transform() ? go->transform()->asRectTransform() : nullptr;
 }
 
 RectTransform* GetRectTransform(const Component* c) {

@@ -23,6 +23,9 @@ class RectTransform : public Transform {
   public:
     RectTransform() = default;
 
+    RectTransform* asRectTransform() override { return this; }
+    const RectTransform* asRectTransform() const override { return this; }
+
     glm::vec2 anchorMin() const { return anchorMin_; }
     glm::vec2 anchorMax() const { return anchorMax_; }
     glm::vec2 pivot() const { return pivot_; }
@@ -62,8 +65,10 @@ class RectTransform : public Transform {
     Rect parentRect() const;
 
     // Keeps the anchored positions of this element's descendants after their parents'
-    // rectangles changed size behind their backs (a parent resized by a layout or a canvas).
-    // Setters here do it themselves; the event system and canvases run it before use.
+    // rectangles changed size behind their backs. Every setter here that changes a rectangle
+    // (anchors, pivot, size, offsets, a new parent) does it for its own subtree, and a
+    // rectangle depends only on those of its ancestors, so no other element needs it then; a
+    // canvas runs it over its tree when it first fits itself and whenever it refits.
     void SyncChildren();
     static void SyncTree(Transform* root);
 
@@ -75,8 +80,12 @@ class RectTransform : public Transform {
   private:
     // Where the anchors put the pivot for an anchored position of zero, in the parent's space.
     glm::vec2 anchorReference() const;
+    glm::vec2 anchorReferenceIn(const Rect& parent) const;
+    // The rectangle for the given parent rectangle.
+    Rect rectIn(const Rect& parent) const;
     // Moves by the change of the anchor reference since the last placement.
-    void sync();
+    void syncIn(const Rect& parent);
+    void syncChildrenIn(const Rect& mine);
 
     glm::vec2 placedRef_{0.0f, 0.0f};
 

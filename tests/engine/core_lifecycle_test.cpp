@@ -245,6 +245,57 @@ TEST_F(LifecycleTest, GetComponentSelfChildrenAndParent) {
     EXPECT_EQ(Object::FindObjectOfType<Marker>(), onMid);
 }
 
+// GetComponent remembers its last answers per object; each must follow components being
+// added, destroyed (at once, not at the frame's end) and reclaimed, for exact types, bases and
+// second interfaces alike, with more types asked than it remembers.
+TEST_F(LifecycleTest, GetComponentAnswersFollowAddsAndDestroys) {
+    struct Shape : Component {};
+    struct Box : Shape {};
+    struct Ball : Shape {};
+    struct Tagged {
+        virtual ~Tagged() = default;
+    };
+    struct Light : Component, Tagged {};
+    struct A : Component {};
+    struct B : Component {};
+    struct C : Component {};
+    GameObject* go = GameObject::Create("Thing");
+    EXPECT_EQ(go->GetComponent<Shape>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Box>(), nullptr);
+    auto* ball = go->AddComponent<Ball>();
+    EXPECT_EQ(go->GetComponent<Shape>(), ball) << "a base finds the derived one added later";
+    EXPECT_EQ(go->GetComponent<Box>(), nullptr);
+    auto* box = go->AddComponent<Box>();
+    EXPECT_EQ(go->GetComponent<Box>(), box) << "a remembered miss is forgotten on an add";
+    EXPECT_EQ(go->GetComponent<Shape>(), ball) << "the first in order still answers";
+
+    Object::Destroy(ball);
+    EXPECT_EQ(go->GetComponent<Shape>(), box) << "a destroyed one is skipped at once";
+    EXPECT_EQ(go->GetComponent<Ball>(), nullptr);
+    engine.step();
+    EXPECT_EQ(go->GetComponent<Shape>(), box) << "after it is reclaimed";
+
+    auto* light = go->AddComponent<Light>();
+    EXPECT_EQ(go->GetComponent<Tagged>(), static_cast<Tagged*>(light))
+        << "a second base is found at its own address";
+    EXPECT_EQ(go->GetComponent<Light>(), light);
+    // More types than are remembered, asked twice round.
+    auto* a = go->AddComponent<A>();
+    auto* b = go->AddComponent<B>();
+    auto* c = go->AddComponent<C>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go->GetComponent<A>(), a);
+        EXPECT_EQ(go->GetComponent<B>(), b);
+        EXPECT_EQ(go->GetComponent<C>(), c);
+        EXPECT_EQ(go->GetComponent<Box>(), box);
+        EXPECT_EQ(go->GetComponent<Ball>(), nullptr);
+        EXPECT_EQ(go->GetComponent<Tagged>(), static_cast<Tagged*>(light));
+    }
+    Object::Destroy(go);
+    EXPECT_EQ(go->GetComponent<A>(), nullptr) << "a destroyed object's components are gone";
+    EXPECT_EQ(go->GetComponent<Box>(), nullptr);
+}
+
 TEST_F(LifecycleTest, FindByNamePathAndTagSeesActiveObjectsOnlyButChildLookupSeesInactive) {
     GameObject* overlay = GameObject::Create("PanelOverlay");
     GameObject* label = GameObject::Create("LabelExp", overlay->transform());

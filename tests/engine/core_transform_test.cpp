@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
 #include "engine/log.h"
@@ -206,6 +212,131 @@ TEST(InstantiatePlacement, PositionRotationAndParentAreAppliedBeforeAwake) {
     GameObject* local = Object::Instantiate(tmpl, holder);
     expectNear(local->transform()->position(), {5, 1, 0},
                "template's local values under the parent");
+}
+
+}  // namespace
+
+namespace {
+
+// The world matrix worked out from scratch: the local values composed up the parents.
+glm::mat4 FreshWorld(const Transform& t) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                      glm::mat4_cast(t.localRotation()) *
+                      glm::scale(glm::mat4(1.0f), t.localScale());
+    return t.parent() ? FreshWorld(*t.parent()) * local : local;
+}
+
+// A chain top -> middle -> leaf (and a spare root): every world value is read first, so each
+// is kept, then one change is made to one of them; every kept value must follow it exactly.
+TEST(KeptWorldMatrix, FollowsEveryChangeOfTheTransformAndItsAncestors) {
+    struct Change {
+        const char* what;
+        std::function<void(Transform&, Transform& spare)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"setLocalPosition",
+         [](Transform& t, Transform&) {
+             t.setLocalPosition({1, 2, 3});
+         }},
+        {"setLocalRotation",
+         [](Transform& t, Transform&) { t.setLocalRotation(Quaternion::Euler(10, 20, 30)); }},
+        {"setLocalScale",
+         [](Transform& t, Transform&) {
+             t.setLocalScale({2, 3, 4});
+         }},
+        {"setLocalEulerAngles",
+         [](Transform& t, Transform&) {
+             t.setLocalEulerAngles({0, 45, 0});
+         }},
+        {"setPosition",
+         [](Transform& t, Transform&) {
+             t.setPosition({-4, 0, 9});
+         }},
+        {"setRotation",
+         [](Transform& t, Transform&) { t.setRotation(Quaternion::Euler(0, -60, 5)); }},
+        {"Rotate self",
+         [](Transform& t, Transform&) {
+             t.Rotate({0, 30, 0}, Space::Self);
+         }},
+        {"Rotate world",
+         [](Transform& t, Transform&) {
+             t.Rotate({15, 0, 0}, Space::World);
+         }},
+        {"Rotate axis",
+         [](Transform& t, Transform&) {
+             t.Rotate({0, 0, 1}, 25.0f);
+         }},
+        {"Translate",
+         [](Transform& t, Transform&) {
+             t.Translate({0, 0, 2});
+         }},
+        {"LookAt",
+         [](Transform& t, Transform&) {
+             t.LookAt(glm::vec3{7, 1, -3});
+         }},
+        {"setForward",
+         [](Transform& t, Transform&) {
+             t.setForward({1, 0, 1});
+         }},
+        {"SetParent keeping world",
+         [](Transform& t, Transform& spare) { t.SetParent(&spare, true); }},
+        {"SetParent keeping local",
+         [](Transform& t, Transform& spare) { t.SetParent(&spare, false); }},
+        {"SetParent to the root", [](Transform& t, Transform&) { t.SetParent(nullptr, false); }},
+    };
+    for (const Change& change : changes)
+        for (int which = 0; which < 3; ++which) {
+            Engine engine;
+            Transform* top = GameObject::Create("Top")->transform();
+            Transform* middle = GameObject::Create("Middle", top)->transform();
+            Transform* leaf = GameObject::Create("Leaf", middle)->transform();
+            Transform* spare = GameObject::Create("Spare")->transform();
+            top->setLocalPosition({10, 0, 0});
+            top->setLocalRotation(Quaternion::Euler(0, 90, 0));
+            middle->setLocalPosition({0, 1, 2});
+            middle->setLocalScale({2, 2, 2});
+            leaf->setLocalPosition({1, 0, 0});
+            spare->setLocalPosition({0, 5, 0});
+            spare->setLocalRotation(Quaternion::Euler(0, 0, 90));
+            for (Transform* t : {top, middle, leaf, spare})
+                (void)t->localToWorldMatrix();
+
+            Transform* target = which == 0 ? top : which == 1 ? middle : leaf;
+            if (target == top && std::string(change.what) == "SetParent to the root")
+                continue;
+            change.apply(*target, *spare);
+            for (Transform* t : {top, middle, leaf, spare}) {
+                SCOPED_TRACE(std::string(change.what) + " on " + target->name() + ", read " +
+                             t->name());
+                EXPECT_EQ(t->localToWorldMatrix(), FreshWorld(*t));
+                EXPECT_EQ(t->position(), t->parent()
+                                             ? glm::vec3(FreshWorld(*t->parent()) *
+                                                         glm::vec4(t->localPosition(), 1.0f))
+                                             : t->localPosition());
+            }
+        }
+}
+
+// A child created under a kept parent, and a child that leaves its parent, read the world
+// through the hierarchy they have now.
+TEST(KeptWorldMatrix, NewChildrenAndChildrenThatLeave) {
+    Engine engine;
+    Transform* holder = GameObject::Create("Holder")->transform();
+    holder->setLocalPosition({3, 0, 0});
+    (void)holder->position();
+    Transform* fresh = GameObject::Create("Fresh", holder)->transform();
+    fresh->setLocalPosition({0, 0, 1});
+    expectNear(fresh->position(), {3, 0, 1}, "a new child reads its parent");
+
+    Transform* first = GameObject::Create("First")->transform();
+    first->setLocalPosition({0, 7, 0});
+    Transform* orphan = GameObject::Create("Orphan")->transform();
+    orphan->SetParent(first, false);
+    orphan->setLocalPosition({1, 0, 0});
+    expectNear(orphan->position(), {1, 7, 0}, "under its parent");
+    orphan->SetParent(nullptr, true);
+    expectNear(orphan->position(), {1, 7, 0}, "world kept when it leaves");
+    expectNear(orphan->localPosition(), {1, 7, 0}, "a root's local is its world");
 }
 
 }  // namespace
