@@ -67,12 +67,13 @@ Engine::~Engine() {
         destroyNow(*root);
     world_->delayed.clear();
     processDestruction();
-    for (auto& s : world_->routines) {
+    for (auto& s : world_->routineStates) {
         if (s->handle)
             s->handle.destroy();
         s->handle = {};
     }
     world_->routines.clear();
+    world_->routineStates.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
         services_.erase(*it);
     std::lock_guard lock(gCurrentMutex);

@@ -246,6 +246,9 @@ class Engine {
     void runRoutines(wait::Kind kind);
     template <wait::Kind Point>
     void runRoutinesAt();
+    struct RoutinePass;
+    template <wait::Kind Point>
+    [[gnu::noinline]] void checkWait(std::size_t index, const RoutinePass& pass);
     void reapRoutines();
 
     // scenes

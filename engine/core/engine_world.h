@@ -38,7 +38,10 @@ struct EngineWorld {
     int buildDepth = 0;
     std::vector<GameObject*> buildTouched;
 
-    std::vector<std::shared_ptr<detail::RoutineState>> routines;
+    // The started routines in start order: their frames, walked at each wait point, and
+    // beside them (same index) their states, which these own.
+    std::vector<Routine::Handle> routines;
+    std::vector<std::shared_ptr<detail::RoutineState>> routineStates;
     std::uint64_t serial = 0;
     // Routines armed on the fixed-step and end-of-frame points (upper bounds): a point with
     // none is skipped without walking the list.

@@ -13,9 +13,8 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 
 // The pool's allocator, rounding every block up to whole cache lines. The pool's slabs start
-// on a line, so such blocks do too, and a routine's state (after the shared count) keeps its
-// hot fields in one line: a frame walk over many routines touches one line of each state, not
-// two.
+// on a line, so such blocks do too, and a routine's state (after the shared count) keeps the
+// fields a wait-point walk reads for a wait other than a frame wait in one line.
 template <class T>
 struct LinePoolAllocator {
     static constexpr std::size_t kLine = 64;
@@ -98,8 +97,8 @@ Routine::TimedChildAwaiter Routine::promise_type::await_transform(wait::TimedHan
     return {std::move(inner)};
 }
 
-void Routine::WaitAwaiter::armOther() noexcept {
-    state->engine->arm(*state, request);
+void Routine::WaitAwaiter::armOther(promise_type& promise) noexcept {
+    promise.state->engine->arm(*promise.state, request);
 }
 
 bool Routine::ChildAwaiter::await_ready() const noexcept {
@@ -110,7 +109,8 @@ void Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
     suspended = true;
     if (state->done())
         return;
-    state->kind = wait::Kind::Child;
+    Routine::promise_type& hot = state->hot();
+    hot.kind = wait::Kind::Child;
     state->awaited = child;
     state->awaitedNested = nested;
     state->timedOut = false;
@@ -119,7 +119,6 @@ void Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
         Engine& e = *state->engine;
         state->deadlineRealtime = realtime;
         state->due = (realtime ? e.realtimeSinceStartup() : e.timeState().time) + limit;
-        state->requestFrame = *state->frameCount;
     }
     child->waiters.push_back(state->self);
 }
@@ -169,9 +168,9 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, bool neste
     s->handle = routine.release();
     s->owner = &owner;
     s->engine = this;
-    s->frameCount = &time_.frameCount;
-    s->handle.promise().state = s.get();
-    world_->routines.push_back(s);
+    s->hot().state = s.get();
+    world_->routines.push_back(s->handle);
+    world_->routineStates.push_back(s);
     auto& mine = owner.routines_;
     // Ended routines are dropped from the list whenever it reaches a power of two (from 16):
     // a component starting many routines does not rescan the whole list on every start.
@@ -187,18 +186,20 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, bool neste
 
 void Engine::resume(detail::RoutineState& state) {
     detail::RoutineState* s = &state;
-    if (s->done() || !s->handle || s->running > 0)
+    if (s->done() || !s->handle || s->hot().running)
         return;
+    Routine::promise_type& hot = s->hot();
     // Only an until/whilst wait holds a predicate (arm sets it, stop clears it).
-    if (s->kind == wait::Kind::Until)
+    if (hot.kind == wait::Kind::Until)
         s->predicate = nullptr;
-    else if (s->kind == wait::Kind::Any)
+    else if (hot.kind == wait::Kind::Any)
         s->anyOf.clear();
     s->hasDeadline = false;
-    s->kind = wait::Kind::None;
-    ++s->running;
+    hot.kind = wait::Kind::None;
+    hot.requestFrame = time_.frameCount;
+    hot.running = true;
     s->handle.resume();
-    --s->running;
+    hot.running = false;
     if (s->handle.done() && !s->done()) [[unlikely]]
         finishRoutine(*s);
 }
@@ -211,7 +212,7 @@ void Engine::finishRoutine(detail::RoutineState& state) {
     s->waiters.clear();
     for (auto& w : waiters) {
         auto waiter = w.lock();
-        if (waiter && !waiter->done() && waiter->kind == wait::Kind::Child &&
+        if (waiter && !waiter->done() && waiter->hot().kind == wait::Kind::Child &&
             waiter->awaited.get() == s) {
             waiter->awaited.reset();
             resume(*waiter);
@@ -224,7 +225,7 @@ void Engine::stopRoutine(const std::shared_ptr<detail::RoutineState>& s) {
         return;
     s->setOutcome(RoutineStatus::Stopped);
     world_->routinesToReap = true;
-    s->kind = wait::Kind::None;
+    s->hot().kind = wait::Kind::None;
     // A predicate that stops its own routine is still running: what it lives in goes later.
     if (!s->inPredicate) {
         s->predicate = nullptr;
@@ -238,12 +239,12 @@ void Engine::stopRoutine(const std::shared_ptr<detail::RoutineState>& s) {
     s->waiters.clear();
     for (auto& w : waiters) {
         auto waiter = w.lock();
-        if (waiter && !waiter->done() && waiter->kind == wait::Kind::Child &&
+        if (waiter && !waiter->done() && waiter->hot().kind == wait::Kind::Child &&
             waiter->awaited == s) {
             waiter->awaited.reset();
             waiter->hasDeadline = false;
-            waiter->kind = wait::Kind::Frame;
-            waiter->requestFrame = time_.frameCount > 0 ? time_.frameCount - 1 : 0;
+            waiter->hot().kind = wait::Kind::Frame;
+            waiter->hot().requestFrame = time_.frameCount > 0 ? time_.frameCount - 1 : 0;
         }
     }
 }
@@ -265,8 +266,7 @@ void Engine::arm(detail::RoutineState& s, wait::Request& request) {
     if (request.kind == wait::Kind::None || request.kind == wait::Kind::Child ||
         request.kind == wait::Kind::Any)
         request.kind = wait::Kind::Frame;
-    s.kind = request.kind;
-    s.requestFrame = time_.frameCount;
+    s.hot().kind = request.kind;
     // The serial orders waits against a wait point already under way; only the fixed-step and
     // end-of-frame points read it.
     switch (request.kind) {
@@ -304,8 +304,7 @@ constexpr unsigned kAnyAtFixed = 1, kAnyAtFrame = 2, kAnyAtEnd = 4;
 void Engine::armAny(detail::RoutineState& s, wait::AnyOf& all) {
     if (s.done())
         return;
-    s.kind = wait::Kind::Any;
-    s.requestFrame = time_.frameCount;
+    s.hot().kind = wait::Kind::Any;
     s.anyResult = -1;
     s.anyPoints = 0;
     s.anyOf.clear();
@@ -352,7 +351,7 @@ void Engine::armAny(detail::RoutineState& s, wait::AnyOf& all) {
 template <wait::Kind Point>
 int Engine::firstSatisfied(detail::RoutineState& s, std::uint64_t phaseSerial, double realtime) {
     constexpr bool kFramePoint = Point == wait::Kind::Frame;
-    const bool laterFrame = s.requestFrame < time_.frameCount;
+    const bool laterFrame = s.hot().requestFrame < time_.frameCount;
     for (std::size_t i = 0; i < s.anyOf.size(); ++i) {
         detail::ArmedWait& w = s.anyOf[i];
         bool ready = false;
@@ -403,7 +402,7 @@ void Engine::timeOutChildWait(detail::RoutineState& s) {
     std::shared_ptr<detail::RoutineState> child = std::move(s.awaited);
     s.awaited.reset();
     s.timedOut = true;
-    s.kind = wait::Kind::None;  // so the child's stop below does not touch this waiter
+    s.hot().kind = wait::Kind::None;  // so the child's stop below does not touch this waiter
     if (child) {
         std::erase_if(child->waiters, [&](const std::weak_ptr<detail::RoutineState>& w) {
             return w.lock().get() == &s;
@@ -411,7 +410,7 @@ void Engine::timeOutChildWait(detail::RoutineState& s) {
         if (s.awaitedNested)
             stopRoutine(child);
     }
-    s.kind = wait::Kind::Child;
+    s.hot().kind = wait::Kind::Child;
 }
 
 // kind selects the wait point: FixedStep, Frame (seconds, realtime, frame, until) or EndOfFrame.
@@ -429,116 +428,150 @@ void Engine::runRoutines(wait::Kind point) {
     }
 }
 
+// What a walk over the routines at one wait point reads of the engine, taken once.
+struct Engine::RoutinePass {
+    std::uint64_t phaseSerial = 0;
+    std::uint64_t frame = 0;
+    double realtime = 0.0;
+    std::size_t* armed = nullptr;  // the point's count of armed routines, recounted
+};
+
 template <wait::Kind Point>
 void Engine::runRoutinesAt() {
     constexpr bool kFramePoint = Point == wait::Kind::Frame;
-    constexpr unsigned kPointBit = Point == wait::Kind::FixedStep    ? kAnyAtFixed
-                                   : Point == wait::Kind::EndOfFrame ? kAnyAtEnd
-                                                                     : kAnyAtFrame;
-    auto& list = world_->routines;
-    std::size_t* armed = nullptr;
+    RoutinePass pass;
     if constexpr (Point == wait::Kind::FixedStep)
-        armed = &world_->armedFixed;
+        pass.armed = &world_->armedFixed;
     else if constexpr (Point == wait::Kind::EndOfFrame)
-        armed = &world_->armedEndOfFrame;
-    if (armed) {
-        if (*armed == 0)
+        pass.armed = &world_->armedEndOfFrame;
+    if (pass.armed) {
+        if (*pass.armed == 0)
             return;
-        *armed = 0;  // recounted below from the routines left waiting
+        *pass.armed = 0;  // recounted below from the routines left waiting
     }
-    const std::uint64_t phaseSerial = world_->serial;
-    const std::uint64_t frame = time_.frameCount;
-    const double realtime = kFramePoint ? realtimeSinceStartup() : 0.0;
+    pass.phaseSerial = world_->serial;
+    pass.frame = time_.frameCount;
+    pass.realtime = kFramePoint ? realtimeSinceStartup() : 0.0;
+    const std::uint64_t frame = pass.frame;
+    const auto& list = world_->routines;
+    // The walk reads the dense list of frames and, for a frame wait, that routine's frame
+    // alone; its state only for the other waits. Routines started during the walk are not
+    // visited by it, and a list that grows is indexed afresh.
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        detail::RoutineState* s = list[i].get();
-        if (s->kind == wait::Kind::Frame) {  // the common case first, resumed in place
+        const Routine::Handle h = list[i];
+        Routine::promise_type& hot = h.promise();
+        if (hot.kind == wait::Kind::Frame) [[likely]] {  // the common case, resumed in place
             // A frame wait is armed only on a routine that is not done (a stop clears the
-            // kind), and a routine's frame goes only once it is done: no more to test here.
-            if (kFramePoint && s->requestFrame < frame && s->running == 0) {
-                s->kind = wait::Kind::None;
-                s->running = 1;
-                s->handle.resume();
-                s->running = 0;
-                if (s->handle.done() && !s->done()) [[unlikely]]
-                    finishRoutine(*s);
+            // kind), never on one that runs (the kind is cleared before every resume), and a
+            // routine's frame goes only once it is done: no more to test here.
+            if (kFramePoint && hot.requestFrame < frame) {
+                hot.kind = wait::Kind::None;
+                hot.requestFrame = frame;
+                hot.running = true;
+                h.resume();
+                hot.running = false;
+                if (h.done() && !hot.done) [[unlikely]]
+                    finishRoutine(*hot.state);
             }
             continue;
         }
-        if (s->running > 0 || s->done())
-            continue;
-        bool ready = false;
-        switch (s->kind) {
-            case wait::Kind::FixedStep:
-                ready = Point == wait::Kind::FixedStep && s->requestSerial <= phaseSerial;
-                break;
-            case wait::Kind::EndOfFrame:
-                ready = Point == wait::Kind::EndOfFrame && s->requestSerial <= phaseSerial;
-                break;
-            case wait::Kind::Seconds:
-                ready = kFramePoint && s->requestFrame < frame && time_.time + kEpsilon >= s->due;
-                break;
-            case wait::Kind::Realtime:
-                ready = kFramePoint && s->requestFrame < frame && realtime + kEpsilon >= s->due;
-                break;
-            case wait::Kind::Until:
-                if (kFramePoint && s->requestFrame < frame) {
-                    try {
-                        s->inPredicate = true;
-                        ready = !s->predicate || s->predicate();
-                        s->inPredicate = false;
-                    } catch (const std::exception& e) {
-                        s->inPredicate = false;
-                        Log::error("Routine wait condition failed: " + std::string(e.what()));
-                        stopRoutine(list[i]);
-                    }
-                }
-                break;
-            case wait::Kind::Any: {
-                const int index = firstSatisfied<Point>(*s, phaseSerial, realtime);
-                if (index >= 0) {
-                    s->anyResult = index;
-                    ready = true;
-                }
-                break;
-            }
-            case wait::Kind::Child:
-                if (kFramePoint && s->hasDeadline && s->requestFrame < frame &&
-                    (s->deadlineRealtime ? realtime : time_.time) + kEpsilon >= s->due) {
-                    timeOutChildWait(*s);
-                    ready = true;
-                }
-                break;
-            default:
-                break;
-        }
-        // States are only removed by reapRoutines, never while routines run, so the pointer
-        // stays valid even if the list grows meanwhile.
-        if (ready)
-            resume(*s);
-        else if (armed && !s->done() &&
-                 (s->kind == Point ||
-                  (s->kind == wait::Kind::Any && (s->anyPoints & kPointBit) != 0)))
-            ++*armed;
+        if (hot.kind != wait::Kind::None && !hot.running && !hot.done)
+            checkWait<Point>(i, pass);
     }
     if (world_->routinesToReap)
         reapRoutines();
 }
 
+// Any wait but a frame wait, at one wait point: resumes the routine when its wait is
+// satisfied there, or counts it among the routines armed on the point.
+template <wait::Kind Point>
+void Engine::checkWait(std::size_t index, const RoutinePass& pass) {
+    constexpr bool kFramePoint = Point == wait::Kind::Frame;
+    constexpr unsigned kPointBit = Point == wait::Kind::FixedStep    ? kAnyAtFixed
+                                   : Point == wait::Kind::EndOfFrame ? kAnyAtEnd
+                                                                     : kAnyAtFrame;
+    Routine::promise_type& hot = world_->routines[index].promise();
+    detail::RoutineState* s = hot.state;
+    const bool laterFrame = hot.requestFrame < pass.frame;
+    bool ready = false;
+    switch (hot.kind) {
+        case wait::Kind::FixedStep:
+            ready = Point == wait::Kind::FixedStep && s->requestSerial <= pass.phaseSerial;
+            break;
+        case wait::Kind::EndOfFrame:
+            ready = Point == wait::Kind::EndOfFrame && s->requestSerial <= pass.phaseSerial;
+            break;
+        case wait::Kind::Seconds:
+            ready = kFramePoint && laterFrame && time_.time + kEpsilon >= s->due;
+            break;
+        case wait::Kind::Realtime:
+            ready = kFramePoint && laterFrame && pass.realtime + kEpsilon >= s->due;
+            break;
+        case wait::Kind::Until:
+            if (kFramePoint && laterFrame) {
+                try {
+                    s->inPredicate = true;
+                    ready = !s->predicate || s->predicate();
+                    s->inPredicate = false;
+                } catch (const std::exception& e) {
+                    s->inPredicate = false;
+                    Log::error("Routine wait condition failed: " + std::string(e.what()));
+                    // The predicate may have grown the list: index it afresh.
+                    stopRoutine(world_->routineStates[index]);
+                }
+            }
+            break;
+        case wait::Kind::Any: {
+            const int which = firstSatisfied<Point>(*s, pass.phaseSerial, pass.realtime);
+            if (which >= 0) {
+                s->anyResult = which;
+                ready = true;
+            }
+            break;
+        }
+        case wait::Kind::Child:
+            if (kFramePoint && s->hasDeadline && laterFrame &&
+                (s->deadlineRealtime ? pass.realtime : time_.time) + kEpsilon >= s->due) {
+                timeOutChildWait(*s);
+                ready = true;
+            }
+            break;
+        default:
+            break;
+    }
+    // States and frames are only removed by reapRoutines, never while routines run, so the
+    // pointers stay valid even if the list grows meanwhile.
+    if (ready)
+        resume(*s);
+    else if (pass.armed && !hot.done &&
+             (hot.kind == Point ||
+              (hot.kind == wait::Kind::Any && (s->anyPoints & kPointBit) != 0)))
+        ++*pass.armed;
+}
+
 // Frees the frames of finished and stopped routines that are not running.
 void Engine::reapRoutines() {
-    auto& list = world_->routines;
+    auto& handles = world_->routines;
+    auto& states = world_->routineStates;
     bool pending = false;
     std::vector<std::shared_ptr<detail::RoutineState>> dead;
-    std::erase_if(list, [&](const std::shared_ptr<detail::RoutineState>& s) {
-        if (!s->done())
-            return false;
-        if (s->running > 0) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        detail::RoutineState& s = *states[i];
+        if (s.done() && s.hot().running)
             pending = true;
-            return false;
+        else if (s.done()) {
+            dead.push_back(std::move(states[i]));
+            continue;
         }
-        dead.push_back(s);
-        return true;
-    });
+        if (kept != i) {
+            handles[kept] = handles[i];
+            states[kept] = std::move(states[i]);
+        }
+        ++kept;
+    }
+    handles.resize(kept);
+    states.resize(kept);
     world_->routinesToReap = pending;
     for (auto& s : dead) {
         if (s->handle) {

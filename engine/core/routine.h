@@ -156,19 +156,17 @@ class Routine {
     using Handle = std::coroutine_handle<promise_type>;
 
     struct WaitAwaiter {
-        detail::RoutineState* state;
         wait::Request& request;  // the temporary lives until the co_await expression ends
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<>) noexcept;  // inline, below
+        void await_suspend(Handle routine) noexcept;  // inline, below
         void await_resume() const noexcept {}
         // Every wait but a plain frame wait.
-        void armOther() noexcept;
+        void armOther(promise_type& promise) noexcept;
     };
-    // wait::frame(): armed in place, without leaving the routine.
+    // wait::frame(): armed in place, without leaving the routine; it holds nothing.
     struct FrameAwaiter {
-        detail::RoutineState* state;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<>) noexcept;  // inline, below
+        void await_suspend(Handle routine) noexcept;  // inline, below
         void await_resume() const noexcept {}
     };
     struct ChildAwaiter {
@@ -201,7 +199,16 @@ class Routine {
     };
 
     struct promise_type {
+        // The scheduler's hot fields live here, in the frame's first line beside its resume
+        // pointer: waiting on a frame, and being resumed from one, touches the routine's own
+        // frame and nothing else. The state keeps everything else.
         detail::RoutineState* state = nullptr;
+        // The frame the current wait was asked for in. A wait is armed only while its routine
+        // runs, so the scheduler stamps the frame count whenever it resumes the routine.
+        std::uint64_t requestFrame = 0;
+        wait::Kind kind = wait::Kind::None;  // the wait the routine is suspended in
+        bool running = false;
+        bool done = false;  // the state's status is no longer Running (a copy, for waits)
         // Frames come from the engine's block pool: a walk over the routines stays in cache.
         static void* operator new(std::size_t size) { return detail::poolAllocate(size); }
         static void operator delete(void* frame, std::size_t size) noexcept {
@@ -212,9 +219,9 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
-        FrameAwaiter await_transform(wait::FrameWait) noexcept { return {state}; }
-        WaitAwaiter await_transform(wait::Request&& request) noexcept { return {state, request}; }
-        WaitAwaiter await_transform(wait::Request& request) noexcept { return {state, request}; }
+        FrameAwaiter await_transform(wait::FrameWait) noexcept { return {}; }
+        WaitAwaiter await_transform(wait::Request&& request) noexcept { return {request}; }
+        WaitAwaiter await_transform(wait::Request& request) noexcept { return {request}; }
         ChildAwaiter await_transform(Routine&& nested);
         ChildAwaiter await_transform(const RoutineHandle& other);
         AnyAwaiter await_transform(wait::AnyOf&& all) noexcept { return {state, std::move(all)}; }
@@ -303,23 +310,20 @@ struct ArmedWait {
 };
 
 struct RoutineState {
-    // Hot fields first: the scheduler's loop reads only the first cache line.
+    // The frame; empty once it is reclaimed. The scheduler's per-wait fields (kind, the frame
+    // a wait was armed in, running) are in its promise: hot().
     Routine::Handle handle;
     Engine* engine = nullptr;
-    wait::Kind kind = wait::Kind::None;
-    // The same as *outcome, kept here for the scheduler's hot loop.
+    // The same as *outcome, kept here for the scheduler.
     RoutineStatus status = RoutineStatus::Running;
-    int running = 0;
     bool awaitedNested = false;  // awaited was started by `co_await Routine`
     bool hasDeadline = false;    // a Child wait with a time limit (due, deadlineRealtime)
     bool deadlineRealtime = false;
-    bool timedOut = false;  // the last timed Child wait ended by its limit
-    std::uint64_t requestFrame = 0;
-    const std::uint64_t* frameCount = nullptr;  // the engine's frame counter
+    bool timedOut = false;     // the last timed Child wait ended by its limit
+    bool inPredicate = false;  // a wait condition of this routine is being evaluated
     std::uint64_t requestSerial = 0;
     double due = 0.0;
     Component* owner = nullptr;
-    // Cold fields.
     std::weak_ptr<RoutineState> self;
     std::function<bool()> predicate;
     std::shared_ptr<RoutineState> awaited;  // routine this one waits for
@@ -329,34 +333,38 @@ struct RoutineState {
     std::vector<ArmedWait> anyOf;
     unsigned anyPoints = 0;
     int anyResult = -1;
-    bool inPredicate = false;  // a wait condition of this routine is being evaluated
     std::shared_ptr<RoutineStatus> outcome =
         std::allocate_shared<RoutineStatus>(PoolAllocator<RoutineStatus>{}, RoutineStatus::Running);
     bool done() const { return status != RoutineStatus::Running; }
+    // Only while the frame lives: for a routine that is not done, or not yet reclaimed.
+    Routine::promise_type& hot() const { return handle.promise(); }
     void setOutcome(RoutineStatus value) {
         status = value;
         *outcome = value;
+        if (handle)
+            hot().done = true;
     }
 };
+
 }  // namespace detail
 
-// A frame wait, by far the most common one, is armed here without leaving the routine. A
-// routine that is done (stopped while it ran) arms nothing.
-inline void Routine::FrameAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
-    if (!state->done()) {
-        state->kind = wait::Kind::Frame;
-        state->requestFrame = *state->frameCount;
-    }
+// A frame wait, by far the most common one, is armed here without leaving the routine and
+// touching only its frame. A routine that is done (stopped while it ran) arms nothing.
+inline void Routine::FrameAwaiter::await_suspend(Handle routine) noexcept {
+    promise_type& promise = routine.promise();
+    if (!promise.done)
+        promise.kind = wait::Kind::Frame;
 }
 
 // A Request holding a frame wait is armed the same way.
-inline void Routine::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
-    if (request.kind == wait::Kind::Frame && !state->done()) {
-        state->kind = wait::Kind::Frame;
-        state->requestFrame = *state->frameCount;
+inline void Routine::WaitAwaiter::await_suspend(Handle routine) noexcept {
+    promise_type& promise = routine.promise();
+    if (request.kind == wait::Kind::Frame) {
+        if (!promise.done)
+            promise.kind = wait::Kind::Frame;
         return;
     }
-    armOther();
+    armOther(promise);
 }
 
 }  // namespace engine
