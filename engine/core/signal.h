@@ -192,11 +192,11 @@ class Signal {
     // The handler list is copied on every change and published as a whole; a raise reads the
     // list in force with one atomic load and, while it runs, counts itself in `readers_`. A
     // list replaced while raises are running is kept (retired) until the last of them ends,
-    // which frees it (or, when two end at once, until the next raise or change); a list
-    // replaced while none runs is freed at once. So a raise takes no
-    // lock and copies no pointer, and a change never waits for a raise. The state itself lives
-    // on past its signal while a raise is running (a handler may destroy the signal that called
-    // it): it is deleted by whichever comes last, the signal's end or the raise's.
+    // which frees it (or, when two end at once, the next raise or change does); a list
+    // replaced while none runs is freed at once. So a raise takes no lock and copies no
+    // pointer, and a change never waits for a raise. The state lives on past its signal while
+    // a raise is running (a handler may destroy the signal that called it): whichever ends
+    // last, the signal or the raise, deletes it.
     class State final : public signal_detail::StateBase {
       public:
         // The deleter of the state's shared pointer, called when the signal and every locked
