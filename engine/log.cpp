@@ -14,10 +14,13 @@ struct SinkEntry {
 };
 
 // Process-wide by nature: one sink for the whole process, guarded by its mutex. The list is
-// replaced as a whole so a write holds the lock only to copy a pointer.
+// replaced as a whole so a write holds the lock only to copy a pointer. Whether there is any
+// sink is kept apart as well, so the check callers make before building a line takes no lock.
 struct LogState {
     std::mutex mutex;
-    std::shared_ptr<const std::vector<SinkEntry>> sinks = std::make_shared<std::vector<SinkEntry>>();
+    std::shared_ptr<const std::vector<SinkEntry>> sinks =
+        std::make_shared<std::vector<SinkEntry>>();
+    std::atomic<bool> anySink{false};
     int nextId = 1;
     std::atomic<int> minimum{static_cast<int>(LogLevel::Info)};
     std::atomic<bool> console{true};
@@ -33,17 +36,22 @@ LogState& state() {
 
 const char* toString(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
-    if (static_cast<int>(level) < s.minimum.load(std::memory_order_relaxed)) return;
+    if (static_cast<int>(level) < s.minimum.load(std::memory_order_relaxed))
+        return;
     if (s.console.load(std::memory_order_relaxed)) {
         std::lock_guard lock(s.consoleMutex);
         std::fprintf(stderr, "[%s] %.*s\n", toString(level), static_cast<int>(text.size()),
@@ -54,7 +62,8 @@ void Log::write(LogLevel level, std::string_view text) {
         std::lock_guard lock(s.mutex);
         sinks = s.sinks;
     }
-    for (const SinkEntry& e : *sinks) e.sink(level, text);
+    for (const SinkEntry& e : *sinks)
+        e.sink(level, text);
 }
 
 void Log::setMinimumLevel(LogLevel level) {
@@ -67,10 +76,9 @@ LogLevel Log::minimumLevel() {
 
 bool Log::enabled(LogLevel level) {
     LogState& s = state();
-    if (static_cast<int>(level) < s.minimum.load(std::memory_order_relaxed)) return false;
-    if (s.console.load(std::memory_order_relaxed)) return true;
-    std::lock_guard lock(s.mutex);
-    return !s.sinks->empty();
+    if (static_cast<int>(level) < s.minimum.load(std::memory_order_relaxed))
+        return false;
+    return s.console.load(std::memory_order_relaxed) || s.anySink.load(std::memory_order_relaxed);
 }
 
 void Log::setConsoleEnabled(bool enabled) {
@@ -84,6 +92,7 @@ int Log::addSink(Sink sink) {
     int id = s.nextId++;
     next->push_back({id, std::move(sink)});
     s.sinks = std::move(next);
+    s.anySink.store(true, std::memory_order_relaxed);
     return id;
 }
 
@@ -92,7 +101,9 @@ void Log::removeSink(int id) {
     std::lock_guard lock(s.mutex);
     auto next = std::make_shared<std::vector<SinkEntry>>();
     for (const SinkEntry& e : *s.sinks)
-        if (e.id != id) next->push_back(e);
+        if (e.id != id)
+            next->push_back(e);
+    s.anySink.store(!next->empty(), std::memory_order_relaxed);
     s.sinks = std::move(next);
 }
 
@@ -111,7 +122,8 @@ LogCapture::LogCapture(LogLevel minimum, bool silenceConsole)
 LogCapture::~LogCapture() {
     Log::removeSink(sinkId_);
     Log::setMinimumLevel(previousMinimum_);
-    if (restoreConsole_) Log::setConsoleEnabled(true);
+    if (restoreConsole_)
+        Log::setConsoleEnabled(true);
 }
 
 std::vector<LogLine> LogCapture::lines() const {
@@ -119,13 +131,16 @@ std::vector<LogLine> LogCapture::lines() const {
     return store_->lines;
 }
 
-bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 std::size_t LogCapture::count(std::string_view fragment) const {
     std::lock_guard lock(store_->mutex);
     std::size_t n = 0;
     for (const LogLine& l : store_->lines)
-        if (l.text.find(fragment) != std::string::npos) ++n;
+        if (l.text.find(fragment) != std::string::npos)
+            ++n;
     return n;
 }
 

@@ -26,6 +26,7 @@
 //
 // OwnedSignal<Owner, Door, Args...> is the face of a signal whose raising belongs to Owner:
 // everyone may subscribe; only Owner and Door (a friend that only tests define) raise or clear.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -166,10 +167,11 @@ class Signal {
     // there is none. A handler's exception reaches the caller and skips the handlers after it.
     template <class... CallArgs>
     bool raise(CallArgs&&... args) const {
-        const auto list = state_->snapshot();
-        if (list->empty())
+        const Reading reading(*state_);
+        const List& list = reading.list();
+        if (list.empty())
             return false;
-        for (const auto& entry : *list)
+        for (const auto& entry : list)
             entry->fn(args...);
         return true;
     }
@@ -177,8 +179,8 @@ class Signal {
     // Drops every subscription; their Connections become no-ops.
     void clear() { state_->replace(std::make_shared<const List>()); }
 
-    bool hasSubscribers() const { return !state_->snapshot()->empty(); }
-    std::size_t subscriberCount() const { return state_->snapshot()->size(); }
+    bool hasSubscribers() const { return !Reading(*state_).list().empty(); }
+    std::size_t subscriberCount() const { return Reading(*state_).list().size(); }
 
   private:
     struct Entry {
@@ -187,67 +189,142 @@ class Signal {
     };
     using List = std::vector<std::shared_ptr<const Entry>>;
 
+    // The handler list is copied on every change and published as a whole; a raise reads the
+    // list in force with one atomic load and, while it runs, counts itself in `readers_`. A
+    // list replaced while raises are running is kept (retired) until the last of them ends,
+    // which frees it (or, when two end at once, the next raise or change does); a list
+    // replaced while none runs is freed at once. So a raise takes no lock and copies no
+    // pointer, and a change never waits for a raise. The state lives on past its signal while
+    // a raise is running (a handler may destroy the signal that called it): whichever ends
+    // last, the signal or the raise, deletes it.
     class State final : public signal_detail::StateBase {
       public:
-        std::shared_ptr<const List> snapshot() const {
-            std::lock_guard lock(mutex_);
-            return list_;
+        // The deleter of the state's shared pointer, called when the signal and every locked
+        // Connection are done with it.
+        static void release(State* state) {
+            const std::uint64_t word = state->readers_.fetch_or(kGone);
+            if (word / kReader == 0)
+                delete state;
         }
 
-        std::uint64_t add(Handler handler) {
-            std::shared_ptr<const List> old;
-            std::uint64_t token = 0;
-            {
-                std::lock_guard lock(mutex_);
-                token = ++lastToken_;
-                auto next = std::make_shared<List>(*list_);
-                next->push_back(std::make_shared<const Entry>(Entry{token, std::move(handler)}));
-                old = std::exchange(list_, std::move(next));
+        // Counts a raise in and gives the list it reads.
+        const List& enter() {
+            readers_.fetch_add(kReader);
+            return *published_.load();
+        }
+        // Counts a raise out. The last one out frees the retired lists first, while it still
+        // counts (so the state cannot go meanwhile), and deletes the state once its signal is
+        // gone.
+        void leave() {
+            if (const std::uint64_t word = readers_.load();
+                word / kReader == 1 && (word & kRetired) != 0) {
+                std::vector<std::shared_ptr<const List>> freed;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (readers_.load() / kReader == 1)
+                        takeRetired(freed);
+                }
+                // Freed outside the lock: a handler's captures released here may use the signal.
             }
+            const std::uint64_t word = readers_.fetch_sub(kReader);
+            if (word / kReader == 1 && (word & kGone) != 0)
+                delete this;
+        }
+
+        // Each change frees what it replaced (the lists in freed) after the lock is released:
+        // freed is declared before the guard.
+        std::uint64_t add(Handler handler) {
+            std::vector<std::shared_ptr<const List>> freed;
+            std::lock_guard lock(mutex_);
+            const std::uint64_t token = ++lastToken_;
+            auto next = std::make_shared<List>(*list_);
+            next->push_back(std::make_shared<const Entry>(Entry{token, std::move(handler)}));
+            publish(std::move(next), freed);
             return token;
         }
 
         void remove(std::uint64_t token) override {
-            std::shared_ptr<const List> old;
-            {
-                std::lock_guard lock(mutex_);
-                bool found = false;
-                for (const auto& entry : *list_)
-                    found = found || entry->token == token;
-                if (!found)
-                    return;
-                auto next = std::make_shared<List>();
-                next->reserve(list_->size() - 1);
-                for (const auto& entry : *list_)
-                    if (entry->token != token)
-                        next->push_back(entry);
-                old = std::exchange(list_, std::move(next));
-            }
+            std::vector<std::shared_ptr<const List>> freed;
+            std::lock_guard lock(mutex_);
+            bool found = false;
+            for (const auto& entry : *list_)
+                found = found || entry->token == token;
+            if (!found)
+                return;
+            auto next = std::make_shared<List>();
+            next->reserve(list_->size() - 1);
+            for (const auto& entry : *list_)
+                if (entry->token != token)
+                    next->push_back(entry);
+            publish(std::move(next), freed);
             // The old list (and a handler's captures with it) is released outside the lock.
         }
 
         bool contains(std::uint64_t token) const override {
-            const auto list = snapshot();
-            for (const auto& entry : *list)
+            std::lock_guard lock(mutex_);
+            for (const auto& entry : *list_)
                 if (entry->token == token)
                     return true;
             return false;
         }
 
         void replace(std::shared_ptr<const List> next) {
-            std::shared_ptr<const List> old;
+            std::vector<std::shared_ptr<const List>> freed;
             std::lock_guard lock(mutex_);
-            old = std::exchange(list_, std::move(next));
-            // old is destroyed after the lock is released (declared before the guard).
+            publish(std::move(next), freed);
         }
 
       private:
+        // Raises in progress count in units of kReader above the two flags.
+        static constexpr std::uint64_t kGone = 1;     // the signal is gone
+        static constexpr std::uint64_t kRetired = 2;  // retired lists wait for the last raise
+        static constexpr std::uint64_t kReader = 4;
+
+        State() = default;
+        ~State() override = default;
+        friend class Signal;
+
+        // Under the lock: makes next the list in force and hands the old one to freed, or to
+        // the retired lists while a raise may still be reading it.
+        void publish(std::shared_ptr<const List> next,
+                     std::vector<std::shared_ptr<const List>>& freed) {
+            published_.store(next.get());
+            retired_.push_back(std::exchange(list_, std::move(next)));
+            // A raise counted in after this reads the new list; one counted in before may
+            // still read an old one until it is counted out.
+            const std::uint64_t word = readers_.fetch_or(kRetired);
+            if (word / kReader == 0)
+                takeRetired(freed);
+        }
+        void takeRetired(std::vector<std::shared_ptr<const List>>& freed) {
+            freed = std::move(retired_);
+            retired_.clear();
+            readers_.fetch_and(~kRetired);
+        }
+
         mutable std::mutex mutex_;
         std::shared_ptr<const List> list_ = std::make_shared<const List>();
+        std::atomic<const List*> published_{list_.get()};
+        std::vector<std::shared_ptr<const List>> retired_;
+        std::atomic<std::uint64_t> readers_{0};
         std::uint64_t lastToken_ = 0;
     };
 
-    const std::shared_ptr<State> state_ = std::make_shared<State>();
+    // One raise (or one look at the list) counted in for its whole length.
+    class Reading {
+      public:
+        explicit Reading(State& state) : state_(state), list_(state.enter()) {}
+        ~Reading() { state_.leave(); }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        const List& list() const { return list_; }
+
+      private:
+        State& state_;
+        const List& list_;
+    };
+
+    const std::shared_ptr<State> state_{new State, &State::release};
 };
 
 // A signal that only Owner raises. Everyone subscribes; Owner and Door (declared by the owner

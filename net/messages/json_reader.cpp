@@ -256,8 +256,10 @@ bool JsonValue::findElsewhere(std::string_view key, simdjson::dom::element& valu
     if (at.hint != at.end && keyIs(at.hint, key)) {
         value = at.hint.value();
         ++at.hint;
+        at.keyClasses |= keyClass(key.data(), key.size());
         return true;
     }
+    at.classified = at.classified || at.hint == at.end;
     if (!at.classified) {
         // The first key not found where expected: one pass over the object works out its key
         // classes and finds the key on the way.

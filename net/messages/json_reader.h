@@ -162,8 +162,13 @@ class JsonValue {
             if (at.hint != at.end && keyIs(at.hint, key)) {
                 value = at.hint.value();
                 ++at.hint;
+                // The classes of the keys found in order so far (a constant for a literal key).
+                at.keyClasses |= keyClass(key.data(), key.size());
                 return true;
             }
+            // Every key was found in order up to the end: the object's key classes are known
+            // without a pass of their own.
+            at.classified = at.classified || at.hint == at.end;
             if (at.classified && (at.keyClasses & keyClass(key.data(), key.size())) == 0) {
                 return false;
             }
@@ -238,9 +243,10 @@ class JsonValue {
         simdjson::dom::object::iterator begin;
         simdjson::dom::object::iterator end;
         simdjson::dom::object::iterator hint;
-        // One bit per (length, first and last letter) class of the object's keys, worked out
-        // at the first key not found where expected: most absent keys are then known to be
-        // absent without a scan.
+        // One bit per (length, first and last letter) class of the object's keys: while every
+        // key read was found where expected, those of the keys found so far; complete once the
+        // reads reach the end of the object that way, or else worked out at the first key not
+        // found where expected. Most absent keys are then known to be absent without a scan.
         std::uint64_t keyClasses = 0;
         bool classified = false;
     };

@@ -122,14 +122,55 @@ class KResponseMessageTypes {
         return {};
     }
     // The member whose name is exactly key, if any.
-    static constexpr std::optional<eMessageTypes> FromName(std::string_view key) {
-        for (const Member& member : kMembers) {
-            if (member.name == key) {
-                return member.type;
+    static constexpr std::optional<eMessageTypes> FromName(std::string_view key);
+};
+
+namespace response_types_detail {
+
+// The members by the length of their names: FromName compares a key only with the few names of
+// its own length. Names are shorter than kMaxLength.
+struct NamesByLength {
+    static constexpr std::size_t kMaxLength = 64;
+    // The members with names of length n are order[start[n]] up to order[start[n + 1]].
+    std::array<std::uint8_t, kMaxLength + 1> start{};
+    std::array<std::uint8_t, KResponseMessageTypes::kCount> order{};
+};
+
+constexpr NamesByLength MakeNamesByLength() {
+    NamesByLength table;
+    std::size_t next = 0;
+    for (std::size_t length = 0; length < NamesByLength::kMaxLength; ++length) {
+        table.start[length] = static_cast<std::uint8_t>(next);
+        for (std::size_t i = 0; i < KResponseMessageTypes::kCount; ++i) {
+            if (KResponseMessageTypes::kMembers[i].name.size() == length) {
+                table.order[next++] = static_cast<std::uint8_t>(i);
             }
         }
+    }
+    table.start[NamesByLength::kMaxLength] = static_cast<std::uint8_t>(next);
+    return table;
+}
+
+inline constexpr NamesByLength kNamesByLength = MakeNamesByLength();
+static_assert(kNamesByLength.start[NamesByLength::kMaxLength] == KResponseMessageTypes::kCount,
+              "a member name is too long for the table");
+
+}  // namespace response_types_detail
+
+constexpr std::optional<KResponseMessageTypes::eMessageTypes> KResponseMessageTypes::FromName(
+    std::string_view key) {
+    using response_types_detail::kNamesByLength;
+    if (key.size() >= response_types_detail::NamesByLength::kMaxLength) {
         return std::nullopt;
     }
-};
+    const std::size_t end = kNamesByLength.start[key.size() + 1];
+    for (std::size_t i = kNamesByLength.start[key.size()]; i < end; ++i) {
+        const Member& member = kMembers[kNamesByLength.order[i]];
+        if (member.name == key) {
+            return member.type;
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace KorvelinGameComm

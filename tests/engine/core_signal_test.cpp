@@ -195,6 +195,48 @@ TEST_P(SignalRules, Hold) {
 INSTANTIATE_TEST_SUITE_P(Signal, SignalRules, ::testing::ValuesIn(kRules),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a handler holds (its captures) is released when its subscription ends: at once when no
+// raise is running, and when the raise ends when it ends during one.
+TEST(Signal, AnEndedHandlersCapturesAreReleasedOnceNoRaiseReadsThem) {
+    IntSignal signal;
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    engine::Connection quiet = signal.subscribe([held](int) {});
+    held.reset();
+    quiet.disconnect();
+    EXPECT_TRUE(watch.expired()) << "ended while no raise ran";
+
+    held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watchLater = held;
+    auto during = std::make_shared<engine::Connection>();
+    bool stillHeldInRaise = false;
+    const engine::Connection ender = signal.subscribe([&](int) {
+        during->disconnect();
+        stillHeldInRaise = !watchLater.expired();
+    });
+    *during = signal.subscribe([held](int) {});
+    held.reset();
+    EXPECT_TRUE(signal.raise(1));
+    EXPECT_TRUE(stillHeldInRaise) << "the raise still reads the list holding it";
+    EXPECT_TRUE(watchLater.expired()) << "released when the raise ended";
+}
+
+// A handler may destroy the signal that is calling it; the raise finishes with the list it read.
+TEST(Signal, AHandlerMayDestroyTheSignalThatCallsIt) {
+    auto signal = std::make_unique<IntSignal>();
+    std::vector<std::string> journal;
+    const engine::Connection first = signal->subscribe([&](int v) {
+        journal.push_back("first" + std::to_string(v));
+        signal.reset();
+    });
+    const engine::Connection second =
+        signal->subscribe([&](int v) { journal.push_back("second" + std::to_string(v)); });
+    EXPECT_TRUE(signal->raise(1));
+    EXPECT_EQ(signal, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first1", "second1"}));
+    EXPECT_FALSE(first.connected());
+}
+
 TEST(Signal, ConnectionsMayOutliveTheirSignal) {
     engine::Connection single;
     engine::Connections bag;
@@ -307,6 +349,43 @@ TEST(Signal, SubscribingEndingAndClearingFromManyThreadsWhileRaising) {
     stop = true;
     raiser.join();
     EXPECT_FALSE(signal.hasSubscribers()) << "every connection ended its own subscription";
+}
+
+// Lists replaced while raises run on several threads are kept only as long as a raise may
+// read them: once the raises have ended, the next raise (or change) releases every one, and
+// with them what the ended handlers held.
+TEST(Signal, RaisesOnManyThreadsKeepNothingOfEndedHandlersOnceTheyEnd) {
+    IntSignal signal;
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = token;
+    std::atomic<bool> stop{false};
+    std::atomic<long> calls{0};
+    std::vector<std::thread> raisers;
+    for (int t = 0; t < 2; ++t) {
+        raisers.emplace_back([&] {
+            while (!stop.load())
+                signal.raise(1);
+        });
+    }
+    std::vector<std::thread> changers;
+    for (int t = 0; t < 2; ++t) {
+        changers.emplace_back([&signal, &calls, held = token] {
+            for (int i = 0; i < 300; ++i) {
+                engine::Connection c =
+                    signal.subscribe([&calls, held](int) { calls.fetch_add(1); });
+                if (i % 3 == 0)
+                    std::this_thread::yield();
+            }
+        });
+    }
+    token.reset();
+    for (auto& t : changers)
+        t.join();
+    stop = true;
+    for (auto& t : raisers)
+        t.join();
+    EXPECT_FALSE(signal.raise(2)) << "every subscription ended";
+    EXPECT_TRUE(watch.expired()) << "a replaced list still holds an ended handler";
 }
 
 }  // namespace

@@ -57,6 +57,29 @@ static_assert(DeliveredMessages::size == ReceivedMessages::size + 3);
 static_assert(KResponseMessageTypes::FromName("startAttackNotify") == T::startAttackNotify);
 static_assert(!KResponseMessageTypes::FromName("startAttacknotify").has_value());
 
+// Every member's name gives back that member, and other keys give none: not an empty key, a
+// name with a letter more or an overlong key.
+constexpr bool everyNameFindsItsOwnMember() {
+    for (const auto& member : KResponseMessageTypes::kMembers) {
+        if (KResponseMessageTypes::FromName(member.name) != member.type) {
+            return false;
+        }
+        // A shorter name finds only a member of exactly that name (one is the prefix of another).
+        const std::string_view prefix = member.name.substr(0, member.name.size() - 1);
+        const auto shorter = KResponseMessageTypes::FromName(prefix);
+        if (shorter && KResponseMessageTypes::Name(*shorter) != prefix) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(everyNameFindsItsOwnMember());
+static_assert(!KResponseMessageTypes::FromName("").has_value());
+static_assert(!KResponseMessageTypes::FromName("getUserMapResponses").has_value());
+static_assert(!KResponseMessageTypes::FromName(
+                   "getUserMapResponsegetUserMapResponsegetUserMapResponsegetUserMapResponse")
+                   .has_value());
+
 // Builds every class of the list from "{<its root key>:{}}" through the registry and checks
 // that the class and the number are the class's own.
 template <class... M>

@@ -6,6 +6,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "net/messages/json_reader.h"
 #include "net/messages/shared_records.h"
@@ -330,6 +332,45 @@ TEST(ReadingRules, KeysAreFoundInAnyOrderAndAbsentOnesStayAbsent) {
     }
     EXPECT_EQ(root.readInt(""), 99);
     EXPECT_FALSE(root.has("k"));
+}
+
+// Reads that run through the whole object in order learn its keys on the way: what they learn
+// must still find keys read again and keep absent keys absent, also those that look alike.
+TEST(ReadingRules, ReadsInOrderToTheEndThenAbsentAndRepeatedKeys) {
+    struct Case {
+        const char* name;
+        const char* text;
+        // Keys read in turn, each with the value expected (-1: absent).
+        std::vector<std::pair<std::string, int>> reads;
+    };
+    const Case cases[] = {
+        {"absent after the last, then earlier keys again",
+         R"({"a":1,"bb":2,"ccc":3})",
+         {{"a", 1}, {"bb", 2}, {"ccc", 3}, {"production", -1}, {"a", 1}, {"ccc", 3}, {"bb", 2}}},
+        {"an absent key of the same length, first and last letter as a present one",
+         R"({"kx1":1,"id":2})",
+         {{"kx1", 1}, {"id", 2}, {"ky1", -1}, {"ix", -1}, {"kx1", 1}}},
+        {"a key read twice in order, then absent",
+         R"({"id":1,"lvl":2})",
+         {{"id", 1}, {"lvl", 2}, {"lvl", 2}, {"upgrade", -1}, {"id", 1}}},
+        {"an empty object", R"({})", {{"id", -1}, {"", -1}}},
+        {"the empty key", R"({"":5,"x":6})", {{"", 5}, {"x", 6}, {"y", -1}, {"", 5}}},
+        {"some keys skipped before the end",
+         R"({"a":1,"b":2,"c":3,"d":4})",
+         {{"a", 1}, {"d", 4}, {"e", -1}, {"b", 2}, {"c", 3}}},
+    };
+    for (const Case& c : cases) {
+        JsonDocument doc;
+        ASSERT_TRUE(doc.parse(c.text)) << c.name;
+        const JsonValue root = doc.root();
+        for (const auto& [key, expected] : c.reads) {
+            if (expected < 0) {
+                EXPECT_FALSE(root.has(key)) << c.name << ": " << key;
+            } else {
+                EXPECT_EQ(root.readInt(key), expected) << c.name << ": " << key;
+            }
+        }
+    }
 }
 
 }  // namespace
