@@ -46,6 +46,7 @@ void UniformGrid::setCellSize(float size) {
     }
     cellSize_ = size;
     cells_.clear();
+    packed_.clear();
     width_ = depth_ = 0;
     originX_ = originZ_ = 0;
     wide_.clear();
@@ -109,33 +110,59 @@ bool UniformGrid::growToHold(const CellRange& r) {
     for (int z = 0; z < oldD; ++z)
         for (int x = 0; x < oldW; ++x)
             cell(oldX + x, oldZ + z) = std::move(old[static_cast<std::size_t>(z) * oldW + x]);
+    packed_.assign(static_cast<std::size_t>(depth_), {});
     return true;
 }
 
+void UniformGrid::pack(std::size_t row) const {
+    PackedRow& p = packed_[row];
+    const std::size_t w = static_cast<std::size_t>(width_);
+    const Cell* const cells = cells_.data() + row * w;
+    p.items.clear();
+    p.at.resize(2 * (w + 1));
+    for (std::size_t x = 0; x < w; ++x) {
+        p.at[x] = static_cast<std::uint32_t>(p.items.size());
+        const auto& items = cells[x].items;
+        p.items.insert(p.items.end(), items.begin(), items.begin() + cells[x].home);
+    }
+    p.at[w] = static_cast<std::uint32_t>(p.items.size());
+    for (std::size_t x = 0; x < w; ++x) {
+        p.at[w + 1 + x] = static_cast<std::uint32_t>(p.items.size());
+        const auto& items = cells[x].items;
+        p.items.insert(p.items.end(), items.begin() + cells[x].home, items.end());
+    }
+    p.at[2 * w + 1] = static_cast<std::uint32_t>(p.items.size());
+    p.stale = false;
+}
+
 void UniformGrid::addToCells(const Entry& e) {
-    const bool spread = e.range.x0 != e.range.x1 || e.range.z0 != e.range.z1;
-    for (int z = e.range.z0; z <= e.range.z1; ++z)
+    for (int z = e.range.z0; z <= e.range.z1; ++z) {
+        markStale(z);
         for (int x = e.range.x0; x <= e.range.x1; ++x)
-            add(cell(x, z), CellItem{e.item, spread}, x == e.range.x0 && z == e.range.z0);
+            add(cell(x, z), e.item, x == e.range.x0 && z == e.range.z0);
+    }
 }
 
 void UniformGrid::refreshInCells(std::uint32_t id, const Entry& e) {
-    for (int z = e.range.z0; z <= e.range.z1; ++z)
+    for (int z = e.range.z0; z <= e.range.z1; ++z) {
+        markStale(z);
         for (int x = e.range.x0; x <= e.range.x1; ++x)
-            for (CellItem& c : cell(x, z).items)
-                if (c.item.id == id) {
-                    c.item = e.item;
+            for (Item& c : cell(x, z).items)
+                if (c.id == id) {
+                    c = e.item;
                     break;
                 }
+    }
 }
 
 void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
-    for (int z = r.z0; z <= r.z1; ++z)
+    for (int z = r.z0; z <= r.z1; ++z) {
+        markStale(z);
         for (int x = r.x0; x <= r.x1; ++x) {
             Cell& c = cell(x, z);
             auto& list = c.items;
             for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i].item.id == id) {
+                if (list[i].id == id) {
                     if (i < c.home) {
                         // Keep the entries that start here together at the front.
                         list[i] = list[c.home - 1];
@@ -148,9 +175,10 @@ void UniformGrid::removeFromCells(std::uint32_t id, const CellRange& r) {
                     break;
                 }
         }
+    }
 }
 
-void UniformGrid::add(Cell& c, const CellItem& item, bool startsHere) {
+void UniformGrid::add(Cell& c, const Item& item, bool startsHere) {
     c.items.push_back(item);
     if (startsHere) {
         std::swap(c.items[c.home], c.items.back());

@@ -9,10 +9,15 @@
 // query visits. Queries hand out candidate ids only, each once, whose boxes meet the query's
 // box; the caller runs the exact test and sorts, so the order of visits carries no meaning.
 //
-// Within a cell, the entries whose lowest cell (in x and z) it is come first. A sphere query
-// walks its cells row by row and, where the cell before a cell in its row and the one before
-// it in its column were visited too, reads only those: any other entry of the cell lies in one
-// of the two and was met there.
+// Within a cell, the entries whose lowest cell (in x and z) it is (its "home" entries) come
+// first. A sphere query walks its cells row by row and, where the cell before a cell in its row
+// and the one before it in its column were visited too, reads only those: any other entry of the
+// cell lies in one of the two and was met there.
+//
+// Sphere queries read a packed copy of each row: the home entries of all its cells, cell after
+// cell, then the other entries likewise, so the cells of a row the query covers are one run of
+// entries (and at most two runs of others). A change to a cell marks its row's copy stale; the
+// next sphere query over the row packs it again, so a batch of moves costs one packing per row.
 //
 // Each entry also keeps 32 bits of the caller's (a tag: the collision world packs layer, trigger
 // and shape facts into it) in every cell it lies in, so a visitor taking an Item can decide
@@ -90,16 +95,21 @@ class UniformGrid {
     struct CellRange {
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
     };
-    // A cell holds each entry's box and tag beside its id, so most misses never leave the cell.
-    struct CellItem {
-        Item item;
-        bool spread;  // the entry lies in more than one cell
-    };
-    // A cell's entries; those whose first cell (lowest x and z) this is come first, so a
-    // sphere query can pass over the others where it has surely met them already.
+    // A cell's entries, each with its box and tag beside its id, so most misses never leave the
+    // cell; those whose first cell (lowest x and z) this is come first, so a sphere query can
+    // pass over the others where it has surely met them already. An entry's first cell is the
+    // first of its cells that a row-by-row walk meets, so it is never met earlier elsewhere.
     struct Cell {
-        std::vector<CellItem> items;
+        std::vector<Item> items;
         std::uint32_t home = 0;  // how many of the items start here
+    };
+    // The packed copy of one row of cells (see above). With w cells in the row, the home
+    // entries of cell x are items[at[x], at[x + 1]) and its others items[at[w + 1 + x],
+    // at[w + 2 + x]).
+    struct PackedRow {
+        std::vector<Item> items;
+        std::vector<std::uint32_t> at;
+        bool stale = true;
     };
     struct Entry {
         Place place = Place::None;
@@ -117,7 +127,10 @@ class UniformGrid {
     void addToCells(const Entry& e);
     void refreshInCells(std::uint32_t id, const Entry& e);
     void removeFromCells(std::uint32_t id, const CellRange& r);
-    static void add(Cell& c, const CellItem& item, bool startsHere);
+    static void add(Cell& c, const Item& item, bool startsHere);
+    void markStale(int z) { packed_[static_cast<std::size_t>(z - originZ_)].stale = true; }
+    // Packs the row of cells at this index (0 for the block's first row) afresh.
+    void pack(std::size_t row) const;
     Cell& cell(int x, int z) {
         return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
     }
@@ -142,6 +155,7 @@ class UniformGrid {
     int originX_ = 0, originZ_ = 0;  // cell coordinates of cells_[0]
     int width_ = 0, depth_ = 0;      // cells along x and z
     std::vector<Cell> cells_;
+    mutable std::vector<PackedRow> packed_;  // one per row of cells_
     // Sphere query scratch: first and last cell of each row, squared distance to each column.
     mutable std::vector<int> rowSpans_;
     mutable std::vector<float> columnGaps_;
@@ -187,9 +201,19 @@ void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) co
                 if (dx * dx + dz * dz > r2)
                     continue;
             }
-            for (const CellItem& c : cell(x, z).items)
-                if (boxesMeet(c.item, qc, qe) && (!c.spread || firstVisit(c.item.id)))
-                    hand(c.item.id, c.item);
+            // An entry's first cell is met before its others: only the others can repeat.
+            const Cell& here = cell(x, z);
+            const std::size_t n = here.items.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const Item& e = here.items[i];
+                if (!boxesMeet(e, qc, qe))
+                    continue;
+                if (i < here.home)
+                    stamps_[e.id] = stamp_;
+                else if (!firstVisit(e.id))
+                    continue;
+                hand(e.id, e);
+            }
         }
     }
 }
@@ -234,30 +258,54 @@ void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visi
         spans[2 * (z - z0)] = first;
         spans[2 * (z - z0) + 1] = last;
     }
+    for (int z = z0; z <= z1; ++z)
+        if (packed_[static_cast<std::size_t>(z - originZ_)].stale)
+            pack(static_cast<std::size_t>(z - originZ_));
     // Held here: the visitor's stores could otherwise be taken to change them.
     std::uint32_t* const stamps = stamps_.data();
     const std::uint32_t stamp = stamp_;
+    const std::size_t w = static_cast<std::size_t>(width_);
+    int above0 = 0, above1 = -1;  // the cells visited in the row before
     for (int z = z0; z <= z1; ++z) {
         const int first = spans[2 * (z - z0)];
         const int last = spans[2 * (z - z0) + 1];
-        const int above0 = z > z0 ? spans[2 * (z - z0 - 1)] : 0;
-        const int above1 = z > z0 ? spans[2 * (z - z0 - 1) + 1] : -1;
-        for (int x = first; x <= last; ++x) {
-            const Cell& here = cell(x, z);
-            // An entry that does not start here also lies in the cell before this one in its
-            // row or in its column; when both were visited, this query has met it already.
-            const bool seenOthers = x > first && z > z0 && x >= above0 && x <= above1;
-            const std::size_t home = here.home;
-            const std::size_t n = seenOthers ? home : here.items.size();
-            const CellItem* const items = here.items.data();
-            for (std::size_t i = 0; i < n; ++i) {
-                const CellItem& c = items[i];
-                // Every entry met is stamped; one starting here is met here first.
-                const bool repeat = (i >= home) & (stamps[c.item.id] == stamp);
-                stamps[c.item.id] = stamp;
-                visit(c.item, repeat);
+        if (first <= last) {
+            const PackedRow& row = packed_[static_cast<std::size_t>(z - originZ_)];
+            const Item* const items = row.items.data();
+            const std::uint32_t* const homes = row.at.data();
+            const std::uint32_t* const others = homes + w + 1;
+            const std::size_t a = static_cast<std::size_t>(first - originX_);
+            const std::size_t b = static_cast<std::size_t>(last - originX_);
+            // Every entry met is stamped; one starting here is met here first.
+            for (std::uint32_t i = homes[a], end = homes[b + 1]; i < end; ++i) {
+                stamps[items[i].id] = stamp;
+                visit(items[i], false);
+            }
+            // The others of the cells [from, to] of the row.
+            const auto visitOthers = [&](std::size_t from, std::size_t to) {
+                for (std::uint32_t i = others[from], end = others[to + 1]; i < end; ++i) {
+                    const Item& e = items[i];
+                    const bool repeat = stamps[e.id] == stamp;
+                    stamps[e.id] = stamp;
+                    visit(e, repeat);
+                }
+            };
+            // An entry that does not start in a cell also lies in the cell before it in its row
+            // or in its column; where both were visited, this query has met it already. So the
+            // others are read in the row's first cell and in those the row before did not
+            // visit: a run at each end.
+            if (z == z0 || above0 > above1) {
+                visitOthers(a, b);
+            } else {
+                const int leftEnd = std::min(last, std::max(first, above0 - 1));
+                visitOthers(a, static_cast<std::size_t>(leftEnd - originX_));
+                const int rightStart = std::max(above1 + 1, leftEnd + 1);
+                if (rightStart <= last)
+                    visitOthers(static_cast<std::size_t>(rightStart - originX_), b);
             }
         }
+        above0 = first;
+        above1 = last;
     }
 }
 
@@ -322,9 +370,9 @@ void UniformGrid::raycast(const glm::vec3& origin, const glm::vec3& direction, f
     const float deltaX = stepX ? cellSize_ / std::fabs(direction.x) : inf;
     const float deltaZ = stepZ ? cellSize_ / std::fabs(direction.z) : inf;
     while (true) {
-        for (const CellItem& c : cell(cx, cz).items)
-            if (firstVisit(c.item.id))
-                hand(c.item);
+        for (const Item& e : cell(cx, cz).items)
+            if (firstVisit(e.id))
+                hand(e);
         const float leave = std::min(std::min(nextX, nextZ), t1);
         if (stop(leave) || leave >= t1)
             return;

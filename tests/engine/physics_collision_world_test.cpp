@@ -418,6 +418,103 @@ TEST(PhysicsCollisionWorld, SphereQueriesAgreeWithTheExactTestAtTheEdges) {
     }
 }
 
+// Sphere queries read the grid's cells row by row from a copy: every kind of change, one at a
+// time between queries, must show in the very next query (no row left as it was).
+TEST(PhysicsCollisionWorld, SphereQueriesSeeEachChangeAtOnce) {
+    CollisionWorld grid(2.0f, BroadPhase::Grid);
+    CollisionWorld brute(2.0f, BroadPhase::BruteForce);
+    std::mt19937 rng(20261228u);
+    std::uniform_real_distribution<float> across(-12.0f, 12.0f);
+    std::vector<ProxyId> ids;  // the same slot in both worlds
+    std::uint64_t key = 1;
+    auto add = [&](const Shape& s, bool trigger) {
+        const ProxyId a = grid.add(s, 8, trigger, key);
+        const ProxyId b = brute.add(s, 8, trigger, key);
+        ASSERT_EQ(a, b);
+        ++key;
+        ids.push_back(a);
+    };
+    for (int i = 0; i < 60; ++i) {
+        const glm::vec3 at(across(rng), 0.4f, across(rng));
+        if (i % 3 == 2)
+            add(Shape::box(at, {0.5f + 0.1f * (i % 7), 0.5f, 1.5f}), false);
+        else
+            add(Shape::sphere(at, 0.3f + 0.05f * (i % 5)), i % 10 == 0);
+    }
+    enum class Change { Nudge, AcrossCells, Grow, Remove, Add, FarAway, Layer, Trigger };
+    const Change changes[] = {Change::Nudge, Change::AcrossCells, Change::Grow,  Change::Remove,
+                              Change::Add,   Change::FarAway,     Change::Layer, Change::Trigger};
+    std::vector<ProxyId> og, ob;
+    for (int round = 0; round < 40; ++round)
+        for (Change change : changes) {
+            const ProxyId id = ids[rng() % ids.size()];
+            glm::vec3 near = grid.valid(id) ? grid.shape(id).center : glm::vec3(0.0f);
+            auto both = [&](auto&& f) {
+                f(grid);
+                f(brute);
+            };
+            switch (change) {
+                case Change::Nudge:  // stays in its cells
+                case Change::AcrossCells:
+                case Change::Grow: {
+                    if (!grid.valid(id))
+                        continue;
+                    Shape s = grid.shape(id);
+                    if (change == Change::Nudge)
+                        s = s.translated({0.01f, 0, -0.01f});
+                    else if (change == Change::AcrossCells)
+                        s = s.translated({across(rng) * 0.3f, 0, across(rng) * 0.3f});
+                    else if (s.kind == Shape::Kind::Sphere)
+                        s.radius = s.radius > 2.0f ? 0.3f : s.radius * 3.0f;
+                    else
+                        s.halfExtents.x = s.halfExtents.x > 2.0f ? 0.5f : s.halfExtents.x * 3.0f;
+                    both([&](CollisionWorld& w) { w.setShape(id, s); });
+                    if (round % 2)
+                        both([&](CollisionWorld& w) { w.resetMotion(id); });
+                    near = s.center;
+                    break;
+                }
+                case Change::Remove:
+                    both([&](CollisionWorld& w) { w.remove(id); });
+                    break;
+                case Change::Add:
+                    near = glm::vec3(across(rng), 0.4f, across(rng));
+                    add(Shape::sphere(near, 0.45f), false);
+                    break;
+                case Change::FarAway:  // the block of cells must grow to hold it
+                    near = glm::vec3(40.0f + 7.0f * round, 0.4f, -30.0f - 5.0f * round);
+                    add(Shape::sphere(near, 0.5f), false);
+                    break;
+                case Change::Layer:
+                    if (!grid.valid(id))
+                        continue;
+                    both([&](CollisionWorld& w) { w.setLayer(id, w.layer(id) == 8 ? 9 : 8); });
+                    break;
+                case Change::Trigger:
+                    if (!grid.valid(id))
+                        continue;
+                    both([&](CollisionWorld& w) { w.setTrigger(id, !w.trigger(id)); });
+                    break;
+            }
+            QueryFilter eights;
+            eights.layerMask = 1u << 8;
+            for (float radius : {0.4f, 2.5f, 6.0f})
+                for (const QueryFilter& f : {QueryFilter{}, eights}) {
+                    grid.overlapSphere(near, radius, f, og);
+                    brute.overlapSphere(near, radius, f, ob);
+                    ASSERT_EQ(keysOf(grid, og), keysOf(brute, ob))
+                        << "round " << round << ", change " << static_cast<int>(change)
+                        << ", radius " << radius;
+                }
+            if (round % 5 == 4) {  // a contact pass lays the moved shapes where they stand
+                std::vector<ContactEvent> eg, eb;
+                grid.updateContacts(eg);
+                brute.updateContacts(eb);
+                ASSERT_EQ(describe(grid, eg), describe(brute, eb)) << "round " << round;
+            }
+        }
+}
+
 // Rays are first tried on the grid's boxes: rays that graze a shape, start inside or end just
 // at it must come out as the exact test has them.
 TEST(PhysicsCollisionWorld, RaysThatGrazeShapesAgreeWithTheExactTest) {
