@@ -192,21 +192,32 @@ Bytes deflateBytes(std::span<const std::uint8_t> bytes, int level) {
     return out;
 }
 
+// Two streams: resetting one clears its hash table, 64 KiB at zlib's default memory level, more
+// than deflating a message of a few hundred bytes costs. Small messages go through a stream
+// with a 4 KiB table (memory level 4), whose symbol buffer still takes them in one block.
 struct Deflater::Stream {
-    z_stream zs{};
+    static constexpr std::size_t kSmall = 1000;
+    z_stream small{};
+    z_stream large{};
 };
 
 Deflater::Deflater(int level) : stream_(std::make_unique<Stream>()) {
-    if (deflateInit(&stream_->zs, level) != Z_OK)
+    if (deflateInit2(&stream_->small, level, Z_DEFLATED, MAX_WBITS, 4, Z_DEFAULT_STRATEGY) != Z_OK)
         throw CodecError("deflate init failed");
+    if (deflateInit2(&stream_->large, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        deflateEnd(&stream_->small);
+        throw CodecError("deflate init failed");
+    }
 }
 
 Deflater::~Deflater() {
-    deflateEnd(&stream_->zs);
+    deflateEnd(&stream_->small);
+    deflateEnd(&stream_->large);
 }
 
 Bytes Deflater::deflate(std::span<const std::uint8_t> bytes) {
-    z_stream& zs = stream_->zs;
+    z_stream& zs = bytes.size() <= Stream::kSmall ? stream_->small : stream_->large;
     if (deflateReset(&zs) != Z_OK)
         throw CodecError("deflate reset failed");
     Bytes out(deflateBound(&zs, static_cast<uLong>(bytes.size())));
