@@ -3,6 +3,7 @@
 #include <simdjson.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 
 namespace testsupport {
@@ -199,6 +200,9 @@ struct Deflater::Stream {
     static constexpr std::size_t kSmall = 1000;
     z_stream small{};
     z_stream large{};
+    bool remembered = false;
+    Bytes lastPlain;
+    Bytes lastStream;
 };
 
 Deflater::Deflater(int level) : stream_(std::make_unique<Stream>()) {
@@ -217,6 +221,10 @@ Deflater::~Deflater() {
 }
 
 Bytes Deflater::deflate(std::span<const std::uint8_t> bytes) {
+    if (stream_->remembered && std::equal(bytes.begin(), bytes.end(), stream_->lastPlain.begin(),
+                                          stream_->lastPlain.end()))
+        return stream_->lastStream;
+    stream_->remembered = false;
     z_stream& zs = bytes.size() <= Stream::kSmall ? stream_->small : stream_->large;
     if (deflateReset(&zs) != Z_OK)
         throw CodecError("deflate reset failed");
@@ -228,6 +236,9 @@ Bytes Deflater::deflate(std::span<const std::uint8_t> bytes) {
     if (::deflate(&zs, Z_FINISH) != Z_STREAM_END)
         throw CodecError("deflate failed");
     out.resize(out.size() - zs.avail_out);
+    stream_->lastPlain.assign(bytes.begin(), bytes.end());
+    stream_->lastStream = out;
+    stream_->remembered = true;
     return out;
 }
 
