@@ -35,9 +35,10 @@ class Decompressor {
 
 // Resetting a stream clears its hash table, whose size memLevel sets: 64 KiB at zlib's default
 // of 8, more than deflating a request of a few hundred bytes costs. Small payloads go through a
-// stream with a small table instead. Its symbol buffer still holds a whole small payload, so
-// such a payload becomes one block as on the default stream; only the match search may differ,
-// and the output is a complete zlib stream at level 6 either way.
+// stream with a 4 KiB table instead. Its symbol buffer holds a whole small payload, so such a
+// payload becomes one block as on the default stream, and on payloads this short the smaller
+// table rarely changes the matches found: the bytes are in practice those of the default
+// stream, and in any case one complete zlib stream at level 6.
 class Deflater {
   public:
     explicit Deflater(int memLevel) {

@@ -194,10 +194,10 @@ Bytes deflateBytes(std::span<const std::uint8_t> bytes, int level) {
 }
 
 // Two streams: resetting one clears its hash table, 64 KiB at zlib's default memory level, more
-// than deflating a message of a few hundred bytes costs. Small messages go through a stream
-// with a 4 KiB table (memory level 4), whose symbol buffer still takes them in one block.
+// than deflating a message of a few hundred bytes costs. Messages up to 512 bytes go through a
+// stream with a 4 KiB table (memory level 4), whose symbol buffer takes them in one block.
 struct Deflater::Stream {
-    static constexpr std::size_t kSmall = 1000;
+    static constexpr std::size_t kSmall = 512;
     z_stream small{};
     z_stream large{};
     bool remembered = false;
