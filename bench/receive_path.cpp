@@ -508,7 +508,7 @@ int main(int argc, char** argv) {
     }
     std::printf("(CPU time per frame in the runs' time unit; %s)\n",
                 allMet ? "all within target" : "some over target");
-    endToEnd(std::max(3, repetitions));
+    endToEnd(std::max(5, repetitions));
     benchmark::Shutdown();
     return 0;
 }
