@@ -13,7 +13,7 @@ namespace KorvelinGameComm {
 namespace {
 
 // zlib keeps a few hundred KiB of state per stream; setting it up for every frame costs more
-// than coding a small frame. Each thread keeps one deflater and resets it. The server expects
+// than coding a small frame. Each thread keeps its deflaters and resets them. The server expects
 // zlib's streams, so zlib stays the compressor; any complete zlib stream inflates the same.
 // libdeflate inflates a whole body at once, two to three times faster than zlib's streaming
 // inflate; its decompressor is a small allocation kept per thread.
@@ -33,10 +33,17 @@ class Decompressor {
     libdeflate_decompressor* decompressor_;
 };
 
+// Resetting a stream clears its hash table, whose size memLevel sets: 64 KiB at zlib's default
+// of 8, more than deflating a request of a few hundred bytes costs. Small payloads go through a
+// stream with a 4 KiB table instead. Its symbol buffer holds a whole small payload, so such a
+// payload becomes one block as on the default stream, and on payloads this short the smaller
+// table rarely changes the matches found: the bytes are in practice those of the default
+// stream, and in any case one complete zlib stream at level 6.
 class Deflater {
   public:
-    Deflater() {
-        if (deflateInit(&stream_, Compression::kLevel) != Z_OK) {
+    explicit Deflater(int memLevel) {
+        if (deflateInit2(&stream_, Compression::kLevel, Z_DEFLATED, MAX_WBITS, memLevel,
+                         Z_DEFAULT_STRATEGY) != Z_OK) {
             throw WireError("deflate: cannot initialise zlib");
         }
     }
@@ -54,14 +61,26 @@ class Deflater {
     z_stream stream_{};
 };
 
+// memLevel 4: a 4 KiB hash table and room for 1,023 symbols in one block.
+constexpr int kSmallMemLevel = 4;
+constexpr int kDefaultMemLevel = 8;
+
+z_stream* keptDeflater(std::size_t payloadSize) {
+    if (payloadSize <= Compression::kSmallPayload) {
+        thread_local Deflater small(kSmallMemLevel);
+        return small.reset();
+    }
+    thread_local Deflater large(kDefaultMemLevel);
+    return large.reset();
+}
+
 }  // namespace
 
 void Compression::CompressInto(std::span<const std::uint8_t> bytes, Bytes& out) {
     if (bytes.size() > 0x7FFFFFFFu) {
         throw WireError("deflate: payload too large");
     }
-    thread_local Deflater deflater;
-    z_stream* zs = deflater.reset();
+    z_stream* zs = keptDeflater(bytes.size());
     const std::size_t start = out.size();
     const std::size_t bound = deflateBound(zs, static_cast<uLong>(bytes.size()));
     out.resize(start + bound);

@@ -17,6 +17,9 @@ class Compression {
     // Inflated output grows by whole pieces of this size.
     static constexpr std::size_t kInflatePiece = 4096;
     static constexpr std::size_t kMaxInflatedSize = 16u * 1024u * 1024u;
+    // Payloads up to this size are deflated by a stream with a small hash table, which is
+    // quicker to reset; larger ones by a stream with zlib's default memory level.
+    static constexpr std::size_t kSmallPayload = 512;
 
     // One complete zlib stream of the bytes.
     static Bytes Compress(std::span<const std::uint8_t> bytes);

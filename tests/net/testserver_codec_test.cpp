@@ -135,6 +135,22 @@ TEST(TestServerCodec, OneDeflateStreamGivesOneWholeZlibStreamPerMessage) {
     }
 }
 
+TEST(TestServerCodec, RepeatedMessagesGiveTheSameStreamAsDeflatingThemAgain) {
+    // The stream remembers only the message just before: the same bytes in a row give the same
+    // stream, and any other message is deflated afresh, also one that matches an older one or
+    // is a prefix of the one before.
+    const std::string messages[] = {
+        R"({"a":1})", R"({"a":1})", R"({"a":1}  )",        R"({"a":1})",          R"({"a":12})",
+        "",           "",           std::string(600, 'x'), std::string(600, 'x'), R"({"a":1})"};
+    ts::Deflater deflater;
+    for (const auto& text : messages) {
+        const ts::Bytes plain = bytesOf(text);
+        const ts::Bytes stream = deflater.deflate(plain);
+        EXPECT_EQ(stream, ts::deflateBytes(plain)) << text;
+        EXPECT_EQ(ts::inflateBytes(stream), plain) << text;
+    }
+}
+
 TEST(TestServerCodec, SessionAnswerBodies) {
     EXPECT_EQ(ts::toHex(ts::createSessionAnswerBody(0, 0x01020304, "tok")), "00040302010300746f6b");
     // The token length counts characters, not bytes.

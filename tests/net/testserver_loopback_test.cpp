@@ -78,6 +78,41 @@ TEST_F(TestServerLoopback, SessionAnswerAndScrambledCompressedExchange) {
     EXPECT_EQ(all[0].createSession->protocol, 2);
 }
 
+TEST_F(TestServerLoopback, RepeatedBodiesAreDecodedAsTheirOwnFlagsSay) {
+    // The same body bytes again and again, under the same and under other flags: each frame is
+    // read as its own header says, whatever the frame before it held.
+    RawClient client(server.port());
+    ASSERT_TRUE(client.connected());
+    const std::uint32_t seed = sessionSeed(client);
+    const std::string json = R"({"loginRequest":{"mail":"m@x"}})";
+    const ts::Bytes coded = ts::encodeBody(ts::Bytes(json.begin(), json.end()), true, true, seed);
+    struct Case {
+        std::uint8_t compression, scrambling;
+        bool readable;
+    };
+    const Case cases[] = {{1, 1, true}, {1, 1, true}, {0, 0, false}, {1, 0, false}, {1, 1, true}};
+    std::uint16_t sequence = 2;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            client.send(ts::buildFrame({0, c.compression, c.scrambling, sequence++, 0, 0}, coded)));
+    }
+    const std::size_t last = std::size(cases);  // after the create-session request
+    ASSERT_TRUE(
+        server.waitForFrame([last](const ts::ReceivedFrame& f) { return f.index == last; }, kWait));
+    const auto frames = server.frames();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& frame = frames[1 + i];
+        if (cases[i].readable) {
+            EXPECT_EQ(frame.json, json) << i;
+            EXPECT_EQ(frame.rootKey, "loginRequest") << i;
+            EXPECT_TRUE(frame.error.empty()) << i;
+        } else {
+            EXPECT_FALSE(frame.error.empty()) << i;
+            EXPECT_TRUE(frame.rootKey.empty()) << i;
+        }
+    }
+}
+
 TEST_F(TestServerLoopback, PingsAreAnsweredUnlessSwitchedOff) {
     server.onRequest("echoRequest", R"({"echoResponse":{}})");
     RawClient client(server.port());

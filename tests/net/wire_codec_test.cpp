@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "net/wire/base_packet.h"
 #include "net/wire/compression.h"
@@ -190,6 +192,38 @@ TEST_F(WireCodec, CompressWritesZlibStreamAtLevelSix) {
     EXPECT_EQ(((deflated[0] << 8) | deflated[1]) % 31, 0) << "zlib header check bits";
     EXPECT_EQ(deflated[1] >> 6, 2) << "level 6 is zlib's default level class";
     EXPECT_EQ(wiretest::zlibInflate(deflated, plain.size()), plain);
+}
+
+TEST_F(WireCodec, SmallAndLargePayloadsGiveTheDefaultStreamsBytes) {
+    // Payloads on both sides of the small-payload stream's limit, interleaved on one thread, so
+    // each kept stream is reset between uses and one never carries state into the other. Each
+    // result is the very stream zlib's one-shot compress2 makes at level 6, so the bytes on the
+    // wire are those a fresh default stream would write.
+    auto request = [](std::size_t items) {
+        std::string json = R"({"getUserMapRequest":{"userId":"u-48213","items":[)";
+        for (std::size_t i = 0; i < items; ++i) {
+            json += (i == 0 ? "" : ",") + std::string(R"({"id":)") + std::to_string(i * 7 % 31) +
+                    R"(,"name":"Building )" + std::to_string(i * 13 % 97) + R"(","lvl":)" +
+                    std::to_string(i % 12 + 1) + "}";
+        }
+        return json + "]}}";
+    };
+    std::vector<std::string> payloads = {
+        "",         R"({"a":1})", R"({"getKorvelinDatabaseRequest":{}})",
+        request(3), request(40),  std::string(700, 'k')};
+    for (std::size_t size : {Compression::kSmallPayload, Compression::kSmallPayload + 1}) {
+        std::string exact = request(12);
+        exact.resize(size, ' ');
+        payloads.push_back(exact);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& text : payloads) {
+            const Bytes plain = bytesOf(text);
+            const Bytes deflated = Compression::Compress(plain);
+            EXPECT_EQ(deflated, wiretest::zlibDeflate(plain)) << text.size() << " bytes";
+            EXPECT_EQ(Compression::Inflate(deflated), plain) << text.size() << " bytes";
+        }
+    }
 }
 
 TEST_F(WireCodec, InflatesAnswersFarBeyondSixtyFourKilobytes) {

@@ -74,8 +74,12 @@ void unscramble(std::span<std::uint8_t> bytes, std::uint32_t seed);
 
 // One complete zlib stream (level 6 unless told otherwise).
 Bytes deflateBytes(std::span<const std::uint8_t> bytes, int level = 6);
-// One deflate stream kept for many messages: each call resets it and gives one complete zlib
-// stream, as deflateBytes would, without setting up the compressor's state again each time.
+// Deflate streams kept for many messages: each call resets one and gives one complete zlib
+// stream at the level, without setting up the compressor's state again each time. Above 512
+// bytes it is the very stream deflateBytes makes; smaller messages go through a stream with a
+// small hash table (quick to reset), whose matches may in rare cases differ. The same bytes as the
+// call before give the same stream again without deflating them (a server answering one request
+// over and over sends the same body).
 // Not thread-safe; the server uses its one under its send lock.
 class Deflater {
   public:

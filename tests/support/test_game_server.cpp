@@ -426,10 +426,26 @@ void TestGameServer::handleFrame(Bytes raw) {
         const auto body = bytes.subspan(kHeaderSize);
         switch (frame.header.type) {
             case static_cast<std::uint16_t>(FrameType::Generic): {
-                frame.body = decodeBody(body, frame.header.compression != 0,
-                                        frame.header.scrambling != 0, seed_.load());
+                const bool compressed = frame.header.compression != 0;
+                const bool scrambled = frame.header.scrambling != 0;
+                const std::uint32_t seed = seed_.load();
+                DecodedJson& last = lastDecoded_;
+                if (!last.valid || last.compressed != compressed || last.scrambled != scrambled ||
+                    last.seed != seed ||
+                    !std::equal(body.begin(), body.end(), last.coded.begin(), last.coded.end())) {
+                    last.valid = false;
+                    last.body = decodeBody(body, compressed, scrambled, seed);
+                    last.rootKey = jsonRootKey(std::string_view(
+                        reinterpret_cast<const char*>(last.body.data()), last.body.size()));
+                    last.coded.assign(body.begin(), body.end());
+                    last.compressed = compressed;
+                    last.scrambled = scrambled;
+                    last.seed = seed;
+                    last.valid = true;
+                }
+                frame.body = last.body;
                 frame.json.assign(frame.body.begin(), frame.body.end());
-                frame.rootKey = jsonRootKey(frame.json);
+                frame.rootKey = last.rootKey;
                 if (frame.rootKey.empty())
                     frame.error = "body is no JSON object";
                 break;
@@ -858,8 +874,13 @@ Bytes TestGameServer::buildFrameLocked(std::uint16_t type, std::span<const std::
     header.size = getU16(frame, 0);
     SentFrame record{header, {}, frame.size(), 0, 0};
     if (header.type == 0) {
-        record.rootKey = jsonRootKey(
-            std::string_view(reinterpret_cast<const char*>(plainBody.data()), plainBody.size()));
+        const std::string_view json(reinterpret_cast<const char*>(plainBody.data()),
+                                    plainBody.size());
+        if (json != lastSentJson_) {
+            lastSentRootKey_ = jsonRootKey(json);
+            lastSentJson_.assign(json);
+        }
+        record.rootKey = lastSentRootKey_;
     }
     // The line is made only when someone reads it.
     std::string line;

@@ -416,7 +416,22 @@ class TestGameServer {
     std::atomic<std::uint32_t> seed_{0};
     std::atomic<std::uint16_t> nextSequence_{1};
     std::atomic<std::uint16_t> lastReceived_{0};
-    Deflater deflater_;                                              // under sendMutex_
+    Deflater deflater_;  // under sendMutex_
+    // The last JSON sent and its root key: an answer sent over and over is parsed once.
+    std::string lastSentJson_;     // under sendMutex_
+    std::string lastSentRootKey_;  // under sendMutex_
+    // The last JSON body received as it came (coded) and decoded: a request received over and
+    // over is unscrambled, inflated and parsed once. Server thread only.
+    struct DecodedJson {
+        bool valid = false;
+        bool compressed = false;
+        bool scrambled = false;
+        std::uint32_t seed = 0;
+        Bytes coded;
+        Bytes body;
+        std::string rootKey;
+    };
+    DecodedJson lastDecoded_;
     bool inSession_ = false;                                         // server thread only
     FrameSplitter splitter_;                                         // server thread only
     std::optional<std::chrono::steady_clock::time_point> nextPing_;  // server thread only
