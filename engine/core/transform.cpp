@@ -21,6 +21,7 @@ void Transform::invalidateWorld() {
     if (!worldKept_)
         return;
     worldKept_ = false;
+    inverseKept_ = false;
     for (Transform* child : children_)
         child->invalidateWorld();
 }
@@ -56,7 +57,11 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    if (!inverseKept_) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        inverseKept_ = true;
+    }
+    return worldInverse_;
 }
 
 glm::vec3 Transform::position() const {
@@ -271,9 +276,17 @@ void Transform::SetSiblingIndex(int index) {
     if (!parent_)
         return;
     auto& list = parent_->children_;
-    std::erase(list, this);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, this);
+    const auto at = std::find(list.begin(), list.end(), this);
+    if (at == list.end())
+        return;
+    // Where it ends up once taken out and put back in at the index (clamped to the list).
+    const auto from = at - list.begin();
+    const auto to =
+        static_cast<std::ptrdiff_t>(std::clamp(index, 0, static_cast<int>(list.size()) - 1));
+    if (from < to)
+        std::rotate(at, at + 1, list.begin() + to + 1);
+    else if (to < from)
+        std::rotate(list.begin() + to, at, at + 1);
 }
 
 void Transform::SetAsLastSibling() {

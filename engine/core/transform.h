@@ -3,11 +3,11 @@
 //
 // Every GameObject has exactly one Transform (a Component subclass, possibly a further subclass
 // such as a rect transform). Local values are stored; world values are worked out through the
-// parents, the local-to-world matrix kept until this transform or one of its ancestors changes
-// (a change marks the subtree below it; a read recomputes from the first marked ancestor down,
-// with the same arithmetic as an uncached read). Rotations are glm::quat; Euler angles are degrees
-// in the engine's one order (engine/math/quaternion.h: Z first, then X, then Y). Local forward is
-// +Z, up +Y, right +X.
+// parents, the local-to-world matrix (and its inverse, once asked for) kept until this transform or
+// one of its ancestors changes (a change marks the subtree below it; a read recomputes from the
+// first marked ancestor down, with the same arithmetic as an uncached read). Rotations are
+// glm::quat; Euler angles are degrees in the engine's one order (engine/math/quaternion.h: Z first,
+// then X, then Y). Local forward is +Z, up +Y, right +X.
 //
 // Hierarchy: parent(), SetParent(parent, worldPositionStays), childCount(), GetChild(i),
 // Find("name") / Find("a/b/c") for direct children and paths (inactive children included),
@@ -119,7 +119,9 @@ class Transform : public Component {
     // implies kept matrices all the way up, so a transform without one has none below it.
     void invalidateWorld();
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
     mutable bool worldKept_ = false;
+    mutable bool inverseKept_ = false;  // only ever with worldKept_
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

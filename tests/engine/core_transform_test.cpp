@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +98,23 @@ TEST_F(TransformTest, HierarchyQueriesAndSiblingOrder) {
     EXPECT_EQ(kids[0]->GetSiblingIndex(), 1);
     kids[3]->SetAsLastSibling();
     EXPECT_EQ(kids[3]->GetSiblingIndex(), 3);
+    // Taken out and put back in at the index, clamped to the list.
+    struct Move {
+        int child, index;
+        std::vector<int> order;  // the kids' indices in child order afterwards
+    };
+    const std::vector<Move> moves = {
+        {0, 0, {0, 1, 2, 3}}, {0, 2, {1, 2, 0, 3}},  {0, 0, {0, 1, 2, 3}},  {3, 1, {0, 3, 1, 2}},
+        {3, 3, {0, 1, 2, 3}}, {1, 99, {0, 2, 3, 1}}, {1, -5, {1, 0, 2, 3}}, {2, 2, {1, 0, 2, 3}},
+    };
+    for (const Move& move : moves) {
+        kids[static_cast<std::size_t>(move.child)]->SetSiblingIndex(move.index);
+        std::vector<int> order;
+        for (int i = 0; i < root->childCount(); ++i)
+            order.push_back(static_cast<int>(
+                std::find(kids.begin(), kids.end(), root->GetChild(i)) - kids.begin()));
+        EXPECT_EQ(order, move.order) << "kid " << move.child << " to " << move.index;
+    }
 
     root->DestroyChildren();
     EXPECT_EQ(root->childCount(), 4) << "destroyed children stay listed until the frame ends";
