@@ -10,7 +10,9 @@
 
 #include <glm/vec3.hpp>
 
+#include "base/building/building.h"
 #include "base/dock/ship.h"
+#include "base/grid/be_ground.h"
 #include "battle/deploy/battle_button.h"
 #include "battle/scene/scene_battle.h"
 #include "battle/unit/be_unit.h"
@@ -21,6 +23,7 @@
 #include "engine/core/game_object.h"
 #include "engine/math/geometry.h"
 #include "tests/game/battle_scene_support.h"
+#include "tests/game/grid_support.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/game/support/kcomm_event_door.h"
 
@@ -51,6 +54,15 @@ class DeployFixture : public gametest::GameFixture {
         ASSERT_TRUE(gametest::RaiseKCommEvent(KComm::KEventGetArmy));
         runFor(0.05);
         ASSERT_TRUE(battle()->b_canUpdate);
+    }
+    // A one-tile opponent building of kind `id` on the battle grid, `tx` tiles along row 30.
+    Building* addBuilding(int id, int tx) {
+        const auto [x, z] = gridtest::serverPosOf(tx, 30, 1, 40, 40);
+        return battle()
+            ->ground
+            ->KOpponentBuildingAdd(
+                gridtest::opponentRecord(id, 1, x, z, 1, "b" + std::to_string(id)))
+            .building.get();
     }
     // Three ships of archers (1), giants (2) and archers again, skills 10 and 11.
     void toStandardLobby() {

@@ -63,15 +63,6 @@ class DeployTutorial : public DeployFixture {
                                               std::shared_ptr<const TutorialObject>(step)));
         runFor(0.05);
     }
-    // An opponent building of the kind on the battle grid.
-    Building* addBuilding(int id, int tx) {
-        const auto [x, z] = gridtest::serverPosOf(tx, 30, 1, 40, 40);
-        return battle()
-            ->ground
-            ->KOpponentBuildingAdd(
-                gridtest::opponentRecord(id, 1, x, z, 1, "b" + std::to_string(id)))
-            .building.get();
-    }
 
   private:
     const void* rowToken_ = nullptr;

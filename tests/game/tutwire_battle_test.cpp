@@ -53,14 +53,6 @@ class BattleTutorialOverlay : public DeployFixture {
         runFor(0.05);
         ASSERT_EQ(overlay().currentTutObj.currentState, state);
     }
-    Building* addBuilding(int id, int tx) {
-        const auto [x, z] = gridtest::serverPosOf(tx, 30, 1, 40, 40);
-        return battle()
-            ->ground
-            ->KOpponentBuildingAdd(
-                gridtest::opponentRecord(id, 1, x, z, 1, "b" + std::to_string(id)))
-            .building.get();
-    }
     static TutorialLogic& overlay() { return *TutorialLogic::instance; }
     static engine::GameObject& arrow() { return *overlay().go_arrowRoot; }
     std::size_t asked() { return server().count("getTutorialObjectRequest"); }
