@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,6 +102,10 @@ struct ChangeCase {
     // Whether the change moves an overlay (otherwise the placement must stand as it was).
     bool movesAnOverlay;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlacementFollows : public ::testing::TestWithParam<ChangeCase> {};
 
