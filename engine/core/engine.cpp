@@ -157,6 +157,8 @@ void Engine::step(double frameSeconds) {
             flushStarts();
             for (std::size_t i = 0, n = world_->fixedList.size(); i < n; ++i) {
                 Component* c = world_->fixedList[i];
+                if (i + kPrefetchAhead < n)
+                    __builtin_prefetch(world_->fixedList[i + kPrefetchAhead]);
                 if (c->frameReady_)
                     guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
             }
@@ -187,6 +189,8 @@ void Engine::step(double frameSeconds) {
     // 7. late
     for (std::size_t i = 0, n = world_->lateList.size(); i < n; ++i) {
         Component* c = world_->lateList[i];
+        if (i + kPrefetchAhead < n)
+            __builtin_prefetch(world_->lateList[i + kPrefetchAhead]);
         if (c->frameReady_)
             guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }

@@ -65,7 +65,12 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_)
+        return localPosition_;
+    // As TransformPoint on the parent, reading its kept matrix in place.
+    if (!parent_->worldKept_)
+        parent_->localToWorldMatrix();
+    return glm::vec3(parent_->world_ * glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::setPosition(const glm::vec3& value) {
@@ -149,11 +154,15 @@ void Transform::Translate(const glm::vec3& offset, Space relativeTo) {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    if (!worldKept_)
+        localToWorldMatrix();
+    return glm::vec3(world_ * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+    if (!inverseKept_)
+        worldToLocalMatrix();
+    return glm::vec3(worldInverse_ * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {

@@ -88,6 +88,7 @@ ProxyId CollisionWorld::add(const Shape& shape, int layer, bool trigger, std::ui
     p.trigger = trigger;
     p.live = true;
     p.changed = true;
+    changedIds_.push_back(id);
     ++live_;
     grid_.insert(id, shape.bounds(), tagOf(p));
     placeInKeyOrder(id);
@@ -196,7 +197,7 @@ void CollisionWorld::setShape(ProxyId id, const Shape& shape) {
         old.halfExtents == shape.halfExtents && old.axes == shape.axes)
         return;  // the same: its contacts stand as they are
     p.shape = shape;
-    p.changed = true;
+    markChanged(id);
     grid_.update(id, sweptBounds(p), tagOf(p));
 }
 
@@ -207,7 +208,7 @@ void CollisionWorld::resetMotion(ProxyId id) {
     if (p.lastCenter == p.shape.center)
         return;
     p.lastCenter = p.shape.center;
-    p.changed = true;
+    markChanged(id);
     grid_.update(id, p.shape.bounds(), tagOf(p));
 }
 
@@ -222,7 +223,7 @@ void CollisionWorld::setTrigger(ProxyId id, bool trigger) {
     if (!valid(id) || proxies_[id].trigger == trigger)
         return;
     proxies_[id].trigger = trigger;
-    proxies_[id].changed = true;
+    markChanged(id);
     grid_.update(id, sweptBounds(proxies_[id]), tagOf(proxies_[id]));
 }
 
@@ -487,8 +488,11 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
     for (const auto& pair : contacts_)
         if (!proxies_[pair.first].changed && !proxies_[pair.second].changed)
             scratch_.push_back(pair);
-    // Every pair with a changed side is looked at again.
-    for (ProxyId id = 0; id < proxies_.size(); ++id) {
+    // Every pair with a changed side is looked at again, the changed proxies in the order of
+    // their ids.
+    std::sort(changedIds_.begin(), changedIds_.end());
+    changedIds_.erase(std::unique(changedIds_.begin(), changedIds_.end()), changedIds_.end());
+    for (const ProxyId id : changedIds_) {
         const Proxy& p = proxies_[id];
         if (!p.live || !p.changed)
             continue;
@@ -531,8 +535,9 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
     events.insert(events.end(), enters_.begin(), enters_.end());
     contacts_.swap(scratch_);
 
-    // The pass is done: what moved now starts its next sweep from where it stands.
-    for (ProxyId id = 0; id < proxies_.size(); ++id) {
+    // The pass is done: what moved now starts its next sweep from where it stands (only a
+    // changed proxy can have moved).
+    for (const ProxyId id : changedIds_) {
         Proxy& p = proxies_[id];
         p.changed = false;
         if (p.live && p.lastCenter != p.shape.center) {
@@ -540,10 +545,11 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& events) {
             grid_.update(id, p.shape.bounds(), tagOf(p));
         }
     }
+    changedIds_.clear();
     // Pairs that only met on the way are apart now: the next pass must see them end.
     for (const auto& pair : sweptOnly_) {
-        proxies_[pair.first].changed = true;
-        proxies_[pair.second].changed = true;
+        markChanged(pair.first);
+        markChanged(pair.second);
     }
 }
 

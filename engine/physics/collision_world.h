@@ -131,6 +131,16 @@ class CollisionWorld {
     std::vector<std::pair<ProxyId, ProxyId>> scratch_;
     std::vector<ContactEvent> enters_;
     std::vector<std::pair<ProxyId, ProxyId>> sweptOnly_;
+    // The proxies marked changed since the last pass (some perhaps twice, or removed since), so
+    // a pass looks at those alone.
+    std::vector<ProxyId> changedIds_;
+    void markChanged(ProxyId id) {
+        Proxy& p = proxies_[id];
+        if (!p.changed) {
+            p.changed = true;
+            changedIds_.push_back(id);
+        }
+    }
     // Proxies in key order, so results can be put in order without sorting: the proxy of each
     // rank (kNoProxy for a hole left by a removal) and the key of each rank (a hole keeps its
     // key, so the keys stay sorted).

@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -13,6 +15,33 @@ namespace engine {
 namespace {
 bool live(const Collider* c) {
     return c && c->isActiveAndEnabled();
+}
+
+// Whether the shape equals itself field by field (a NaN anywhere does not), as the collision
+// world compares shapes.
+bool selfEqual(const Shape& s) {
+    return s.center == s.center && s.radius == s.radius && s.halfExtents == s.halfExtents &&
+           s.axes == s.axes;
+}
+
+bool selfEqual(const glm::mat4& m) {
+    return m == m;
+}
+
+// Bit for bit: the same matrix gives the same shape, to the last bit.
+bool sameBits(const glm::mat4& a, const glm::mat4& b) {
+    return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
+}
+
+// How many entries ahead the re-read fetches a collider's objects, and how much of each.
+constexpr std::size_t kFetchAhead = 16;
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kObjectHead = 2 * kLine;  // a game object's name, tag and layer
+
+void fetchLines(const void* at, std::size_t bytes) {
+    const char* p = static_cast<const char*>(at);
+    for (std::size_t off = 0; off < bytes; off += kLine)
+        __builtin_prefetch(p + off);
 }
 }  // namespace
 
@@ -50,13 +79,41 @@ bool PhysicsWorld::acceptLive(void* user) {
     return !static_cast<Collider*>(user)->isDestroyed();
 }
 
+Shape PhysicsWorld::readShape(Collider& c) {
+    Shape shape = c.worldShape();
+    Seen& seen = seen_[c.worldIndex_];
+    seen.usable = false;
+    if (seen.transform && seen.object && selfEqual(shape)) {
+        // Kept by the transform since the shape read it: a copy, not a new product.
+        seen.matrix = seen.transform->localToWorldMatrix();
+        seen.usable = selfEqual(seen.matrix);
+    }
+    return shape;
+}
+
+void PhysicsWorld::fetchAhead(const Seen& seen) {
+    // Hints only: what is read of each object next.
+    __builtin_prefetch(seen.cell);
+    if (seen.transform)
+        fetchLines(reinterpret_cast<const char*>(seen.transform) + sizeof(Component),
+                   sizeof(Transform) - sizeof(Component));
+    if (seen.object)
+        fetchLines(seen.object, std::min(kObjectHead, sizeof(GameObject)));
+}
+
 void PhysicsWorld::add(Collider& c) {
     if (c.proxy_ != kNoProxy)
         return;
     const int layer = c.gameObject() ? c.gameObject()->layer() : 0;
-    c.proxy_ = collision_.add(c.worldShape(), layer, c.isTrigger(), c.GetInstanceID(), &c);
     c.worldIndex_ = colliders_.size();
     colliders_.push_back(&c);
+    Seen seen;
+    seen.cell = c.lifeCell().get();
+    seen.transform = c.transform();
+    seen.object = c.gameObject();
+    seen_.push_back(seen);
+    c.proxy_ = collision_.add(readShape(c), layer, c.isTrigger(), c.GetInstanceID(), &c);
+    seen_.back().proxy = c.proxy_;
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -66,14 +123,16 @@ void PhysicsWorld::remove(Collider& c) {
     c.proxy_ = kNoProxy;
     Collider* last = colliders_.back();
     colliders_[c.worldIndex_] = last;
+    seen_[c.worldIndex_] = seen_.back();
     last->worldIndex_ = c.worldIndex_;
     colliders_.pop_back();
+    seen_.pop_back();
 }
 
 void PhysicsWorld::refresh(Collider& c) {
     if (c.proxy_ == kNoProxy)
         return;
-    collision_.setShape(c.proxy_, c.worldShape());
+    collision_.setShape(c.proxy_, readShape(c));
     collision_.setLayer(c.proxy_, c.gameObject() ? c.gameObject()->layer() : 0);
     collision_.setTrigger(c.proxy_, c.isTrigger());
 }
@@ -97,16 +156,26 @@ void PhysicsWorld::remove(Rigidbody& body) {
 }
 
 void PhysicsWorld::refreshAll() {
-    // Backwards, so a removal (which moves the last entry here) skips nothing.
+    // Backwards, so a removal (which moves the last entry here) skips nothing. The objects a few
+    // entries on are fetched ahead: they lie apart in memory, and most colliders stand still, so
+    // the walk is mostly waiting for them.
     for (std::size_t i = colliders_.size(); i-- > 0;) {
-        Collider* c = colliders_[i];
-        if (c->isDestroyed()) {
-            remove(*c);  // destroyed earlier in this frame: leaves without an exit
-        } else {
-            refresh(*c);
-            // Whatever moved it was a write to a transform: a teleport, not a sweep.
-            collision_.resetMotion(c->proxy_);
+        if (i >= kFetchAhead)
+            fetchAhead(seen_[i - kFetchAhead]);
+        const Seen& seen = seen_[i];
+        if (!seen.cell->alive) {
+            remove(*colliders_[i]);  // destroyed earlier in this frame: leaves without an exit
+            continue;
         }
+        if (seen.usable && sameBits(seen.transform->localToWorldMatrix(), seen.matrix)) {
+            // Its transform stands where its shape was read: the shape would come out the same.
+            // (Its trigger flag reaches the proxy at once whenever it is set.)
+            collision_.setLayer(seen.proxy, seen.object->layer());
+        } else {
+            refresh(*colliders_[i]);
+        }
+        // Whatever moved it was a write to a transform: a teleport, not a sweep.
+        collision_.resetMotion(seen.proxy);
     }
 }
 

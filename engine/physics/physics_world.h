@@ -14,12 +14,15 @@
 // write to a transform, the game's own or a re-parenting, is a teleport: the collider meets
 // only what it overlaps where it lands, so a reused or freshly placed trigger raises no
 // enters along the way from where it stood.
-// A collider that did not change since the last contact pass keeps its pairs without a test.
+// A collider that did not change since the last contact pass keeps its pairs without a test, and
+// one whose transform's world matrix is the one its shape was last worked out from is not
+// worked out again (its layer is still re-read).
 // A callback that disables, deactivates or destroys a collider stops the events still due to
 // it in that step. Game code uses the Physics facade (physics.h) rather than this class.
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/physics/collision_world.h"
@@ -27,7 +30,10 @@
 namespace engine {
 
 class Collider;
+class GameObject;
 class Rigidbody;
+class Transform;
+struct LifeCell;
 
 class PhysicsWorld {
   public:
@@ -78,9 +84,27 @@ class PhysicsWorld {
     // sweep.
     void refreshCarriedBy(Rigidbody& body);
     void deliver(const std::vector<ContactEvent>& events);
+    // Reads the collider's shape from its transform now and notes the world matrix it stood on.
+    Shape readShape(Collider& c);
+
+    // Beside each collider: what the per-step re-read looks at, kept together so the walk
+    // stays in one array. `matrix` is the world matrix its shape was last read from; `usable` is
+    // false when the shape must be read again whatever the matrix (no transform, or a value that
+    // never equals itself). The pointers stay fixed while the collider is in the world.
+    struct Seen {
+        glm::mat4 matrix{1.0f};
+        const LifeCell* cell = nullptr;  // the collider's, to tell one destroyed this frame
+        const Transform* transform = nullptr;
+        const GameObject* object = nullptr;
+        ProxyId proxy = kNoProxy;
+        bool usable = false;
+    };
+    // Asks for the memory of an entry's objects ahead of its turn.
+    static void fetchAhead(const Seen& seen);
 
     CollisionWorld collision_;
     std::vector<Collider*> colliders_;  // enabled colliders, in the order they were enabled
+    std::vector<Seen> seen_;            // beside colliders_ (same index)
     std::vector<Rigidbody*> bodies_;
     std::vector<Rigidbody*> moved_;  // bodies moved in this step (no callback runs meanwhile)
     std::vector<ContactEvent> events_;

@@ -331,6 +331,12 @@ TEST(KeptWorldMatrix, FollowsEveryChangeOfTheTransformAndItsAncestors) {
                                              ? glm::vec3(FreshWorld(*t->parent()) *
                                                          glm::vec4(t->localPosition(), 1.0f))
                                              : t->localPosition());
+                // Points go both ways through the kept matrices as through fresh ones.
+                const glm::vec3 point(0.5f, -2.0f, 3.0f);
+                EXPECT_EQ(t->TransformPoint(point),
+                          glm::vec3(FreshWorld(*t) * glm::vec4(point, 1.0f)));
+                EXPECT_EQ(t->InverseTransformPoint(point),
+                          glm::vec3(glm::inverse(FreshWorld(*t)) * glm::vec4(point, 1.0f)));
             }
         }
 }

@@ -1,5 +1,6 @@
 // The collision world on its own: query order, the grid against the brute-force loop, and
 // trigger contacts between passes.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -324,6 +325,92 @@ TEST(PhysicsCollisionWorld, ContactEventsOrderAndSilentRemoval) {
     EXPECT_EQ(describe(w, ev), (std::vector<std::string>{"E 1-5"}));
     EXPECT_EQ(w.contacts().size(), 1u);
     EXPECT_TRUE(w.valid(again));
+}
+
+// A pass looks again only at the proxies changed since the last one. After any mix of changes
+// (moves, moves and back, resizes, trigger flips, removals, slots taken again by new proxies,
+// several in one interval) its pairs must be those a fresh world of the same shapes finds, and
+// its events the difference from the last pass.
+TEST(PhysicsCollisionWorld, IncrementalContactsMatchAFreshWorldAfterEveryMixOfChanges) {
+    CollisionWorld w;
+    std::mt19937 rng(20261228u);
+    std::uniform_real_distribution<float> across(-6.0f, 6.0f);
+    std::vector<ProxyId> ids;
+    std::uint64_t key = 1;
+    auto addOne = [&] {
+        const Shape s = key % 4 == 0 ? Shape::box({across(rng), 0, across(rng)}, {0.6f, 0.5f, 0.4f})
+                                     : Shape::sphere({across(rng), 0, across(rng)}, 0.7f);
+        ids.push_back(w.add(s, 0, key % 3 != 0, key));
+        ++key;
+    };
+    for (int i = 0; i < 40; ++i)
+        addOne();
+    using Pairs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+    auto pairsOf = [](const CollisionWorld& world) {
+        Pairs out;
+        for (const auto& [a, b] : world.contacts())
+            out.emplace_back(world.key(a), world.key(b));
+        return out;
+    };
+    std::vector<ContactEvent> ev;
+    w.updateContacts(ev);
+    Pairs before = pairsOf(w);
+    for (int round = 0; round < 120; ++round) {
+        for (int n = 0; n < 1 + round % 4; ++n) {
+            const ProxyId id = ids[rng() % ids.size()];
+            const int what = static_cast<int>(rng() % 6);
+            if (what == 5) {
+                addOne();  // may take a slot freed this very interval
+                continue;
+            }
+            if (!w.valid(id))
+                continue;
+            const Shape old = w.shape(id);
+            if (what == 0) {
+                w.setShape(id, old.translated({across(rng) * 0.3f, 0, across(rng) * 0.3f}));
+            } else if (what == 1) {  // away and back before the pass
+                w.setShape(id, old.translated({9, 0, 0}));
+                w.setShape(id, old);
+            } else if (what == 2) {
+                Shape grown = old;
+                grown.radius *= 1.5f;
+                grown.halfExtents *= 1.5f;
+                w.setShape(id, grown);
+            } else if (what == 3) {
+                w.setTrigger(id, !w.trigger(id));
+            } else {
+                w.remove(id);
+            }
+            w.resetMotion(id);  // teleports only: a fresh world sees the same
+        }
+        w.updateContacts(ev);
+        CollisionWorld fresh;
+        for (ProxyId id = 0; id < 1000; ++id)
+            if (w.valid(id))
+                fresh.add(w.shape(id), 0, w.trigger(id), w.key(id));
+        std::vector<ContactEvent> freshEvents;
+        fresh.updateContacts(freshEvents);
+        const Pairs now = pairsOf(w);
+        ASSERT_EQ(now, pairsOf(fresh)) << "round " << round;
+        // The events are the pairs that ended (of those whose sides both stay) and the new ones.
+        std::vector<std::string> expected;
+        for (const auto& p : before)
+            if (std::find(now.begin(), now.end(), p) == now.end()) {
+                bool bothStay = false;
+                for (ProxyId a = 0; a < 1000 && !bothStay; ++a)
+                    if (w.valid(a) && w.key(a) == p.first)
+                        for (ProxyId b = 0; b < 1000 && !bothStay; ++b)
+                            bothStay = w.valid(b) && w.key(b) == p.second;
+                if (bothStay)
+                    expected.push_back("X " + std::to_string(p.first) + "-" +
+                                       std::to_string(p.second));
+            }
+        for (const auto& p : now)
+            if (std::find(before.begin(), before.end(), p) == before.end())
+                expected.push_back("E " + std::to_string(p.first) + "-" + std::to_string(p.second));
+        ASSERT_EQ(describe(w, ev), expected) << "round " << round;
+        before = now;
+    }
 }
 
 // Sphere queries settle most cases from the grid's own record of each shape and pass over

@@ -197,6 +197,61 @@ TEST_F(PhysicsQueries, CollidersFollowTheirTransformsAtTheSyncPoints) {
     EXPECT_EQ(Physics::OverlapSphere({30, 0, 0}, 0.1f, LayerMask::GetMask({"Unit"})).size(), 1u);
 }
 
+// A collider whose transform stands where it stood at the last read is not read again: every
+// way its shape can change must still reach the queries at the next sync.
+TEST_F(PhysicsQueries, AnUnmovedColliderIsSkippedOnlyWhileItsShapeCannotHaveChanged) {
+    const auto at = [](glm::vec3 point) { return names(Physics::OverlapSphere(point, 0.05f)); };
+    const std::vector<std::string> none;
+    auto* a = place("A", {0, 0, 0});
+    auto* b = place("B", {10, 0, 0});
+    auto* c = place("C", {20, 0, 0});
+    GameObject* rig = GameObject::Create("Rig");
+    auto* child = place("Child", {0, 0, 0});
+    child->transform()->SetParent(rig->transform(), false);
+    child->transform()->setLocalPosition({0, 0, 30});
+    Physics::SyncTransforms();
+    EXPECT_EQ(at({20, 0, 0}), (std::vector<std::string>{"C"}));
+
+    // Moved away, its size changed there (read at once), then put back where it was read
+    // before: the sync must not take the old place for the old shape.
+    a->transform()->setPosition({5, 0, 0});
+    a->setRadius(1.5f);
+    a->transform()->setPosition({0, 0, 0});
+    engine.step();
+    EXPECT_EQ(at({1.4f, 0, 0}), (std::vector<std::string>{"A"}))
+        << "the new radius at the old place";
+    EXPECT_EQ(at({5, 0, 0}), none);
+
+    // The parent moves: the child's own values stay, its place in the world does not.
+    rig->transform()->setPosition({0, 0, 10});
+    engine.step();
+    EXPECT_EQ(at({0, 0, 40}), (std::vector<std::string>{"Child"}));
+    EXPECT_EQ(at({0, 0, 30}), none);
+
+    // Only the layer changes.
+    b->gameObject()->setLayer(unit);
+    engine.step();
+    EXPECT_EQ(names(Physics::OverlapSphere({10, 0, 0}, 0.05f, LayerMask::GetMask({"Unit"}))),
+              (std::vector<std::string>{"B"}));
+
+    // A leaves the world, so the last collider takes its place in the world's list; moved to
+    // exactly where A stood, it must not pass for A.
+    a->setEnabled(false);
+    child->transform()->setPosition({0, 0, 0});
+    engine.step();
+    EXPECT_EQ(at({0, 0, 0}), (std::vector<std::string>{"Child"}));
+    EXPECT_EQ(at({0, 0, 40}), none);
+
+    // Enabled again somewhere else, and a scale in place.
+    a->transform()->setPosition({-10, 0, 0});
+    a->setEnabled(true);
+    c->transform()->setLocalScale(glm::vec3(4));
+    engine.step();
+    EXPECT_EQ(at({-10, 0, 0}), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(at({21.9f, 0, 0}), (std::vector<std::string>{"C"})) << "scaled: radius 2";
+    EXPECT_EQ(at({10, 0, 0}), (std::vector<std::string>{"B"})) << "untouched all along";
+}
+
 TEST_F(PhysicsQueries, TurnedBoxAndBoundsColliders) {
     auto* box = place<BoxCollider>("Box", {0, 0, 0});
     box->setSize({2, 2, 2});

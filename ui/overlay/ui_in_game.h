@@ -11,11 +11,20 @@
 // their overlay sits: (0, 1.5, 0) for health bars, harvest labels and badges, and
 // (-1.5, 1.5, -1.5) for the town hall's badge, which therefore does sit off its corner.
 // `v_y` is kept as the scene's default for callers that have no offset of their own.
+//
+// Placement is kept: an overlay is worked out again only when its world point (object position
+// plus offset), the camera (position, rotation, lens, screen size), the root's world matrix or
+// the overlay's own local position differ from its last placement, bit for bit; otherwise the
+// last screen point and depth stand, which are what working them out again would give. The
+// order is re-sorted (stable, by depth) only where a depth has passed its neighbour's, and an
+// overlay is moved among its siblings only when it is not at its place already.
 #include <memory>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/camera/projection.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/resources.h"
@@ -33,6 +42,14 @@ struct InGameUI {
     engine::Ref<engine::Transform> trUI;
     // Minus the distance from the camera to the overlay's world point; 0 when added.
     float depth = 0.0f;
+    // The last placement: from which world point, to which screen point and local position,
+    // and whether it was under the manager's root (none yet when added).
+    bool placed = false;
+    bool placedUnderRoot = false;
+    glm::vec3 placedFrom{0.0f};
+    glm::vec3 placedAt{0.0f};
+    glm::vec3 placedLocal{0.0f};
+    float placedDepth = 0.0f;
 };
 
 class UIInGame : public engine::Component {
@@ -64,4 +81,19 @@ class UIInGame : public engine::Component {
 
   private:
     void takeCamera();
+    // Drops the overlays whose object or overlay is gone, keeping the order of the rest.
+    void dropGone();
+    // Whether the camera and the root are as at the last placement (and keeps them for the next).
+    bool sameCamera(const engine::CameraProjection& projection, const glm::vec3& cameraPosition);
+    bool sameRoot();
+    void place(InGameUI& entry, const engine::CameraProjection& projection,
+               const glm::vec3& cameraPosition, bool keptCamera, bool keptRoot);
+    void sortByDepth();
+
+    // What the last placement was made with.
+    bool cameraKept_ = false;
+    engine::CameraProjection keptProjection_;
+    glm::vec3 keptCameraPosition_{0.0f};
+    engine::Ref<engine::Transform> keptRoot_;
+    glm::mat4 keptRootInverse_{1.0f};
 };
