@@ -430,7 +430,9 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
                      (glm::dot(inner, inner) < near * near);
             }
             bool take = !out & in;
-            if (!out & !in) [[unlikely]]
+            // One branch on both verdicts (two would each be hard to foresee).
+            const unsigned verdicts = static_cast<unsigned>(out) | static_cast<unsigned>(in) << 1;
+            if (verdicts == 0) [[unlikely]]
                 take = shapeOverlapsSphere(proxies_[item.id].shape, center, radius);
             if constexpr (kAsk)
                 if (take)
