@@ -102,8 +102,8 @@ void KDefenseBase::chooseTarget(GameObject* target) {
 void KDefenseBase::Update() {
     if (stopAttacking || inUpgrade)
         return;
-    if (!go_targetUnit || distanceToTarget() > f_rangeToShoot ||
-        distanceToTarget() < f_nonrangeToShoot) {
+    const float distance = go_targetUnit ? distanceToTarget() : 0.0f;
+    if (!go_targetUnit || distance > f_rangeToShoot || distance < f_nonrangeToShoot) {
         Stop();
     } else if (canAttack) {
         Fire();
@@ -121,8 +121,9 @@ void KDefenseBase::Update() {
 }
 
 void KDefenseBase::search() {
-    const auto found = engine::Physics::OverlapSphere(origin(), f_rangeToShoot,
-                                                      engine::LayerMask::GetMask({"Unit"}));
+    std::vector<engine::Collider*>& found = found_;
+    engine::Physics::OverlapSphere(origin(), f_rangeToShoot, found,
+                                   engine::LayerMask::GetMask({"Unit"}));
     l_enemies.clear();
     for (engine::Collider* collider : found) {
         GameObject* go = collider->gameObject();

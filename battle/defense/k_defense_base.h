@@ -20,8 +20,9 @@
 #include "engine/core/ref.h"
 
 namespace engine {
+class Collider;
 class GameObject;
-}
+}  // namespace engine
 
 class Building;
 class Crossbow;
@@ -88,4 +89,6 @@ class KDefenseBase : public engine::Component {
     bool crossbowLooked_ = false;
     bool bombCounting_ = false;
     bool exploded_ = false;
+    // The search's query result, kept so its room is reused from frame to frame.
+    std::vector<engine::Collider*> found_;
 };

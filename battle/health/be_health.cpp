@@ -10,9 +10,9 @@
 
 namespace {
 
-void setShown(engine::Object* part, bool shown) {
-    if (auto* component = dynamic_cast<engine::Component*>(part))
-        component->gameObject()->SetActive(shown);
+void setShown(engine::Component* part, bool shown) {
+    if (part)
+        part->gameObject()->SetActive(shown);
 }
 
 float ratio(float value, float maximum) {

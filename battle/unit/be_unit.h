@@ -32,6 +32,7 @@ class BEAStar;
 class BEGround;
 
 namespace engine {
+class Collider;
 class GameObject;
 class ParticleSystem;
 class Transform;
@@ -129,4 +130,8 @@ class BEUnit : public engine::Component {
 
     engine::Ref<BEGround> ground_;
     bool deathHandled_ = false;
+    // Query results of collectPatients and avoidAndStep, kept so their room is reused from
+    // frame to frame; read only inside the call that filled them.
+    std::vector<engine::Collider*> patientsFound_;
+    std::vector<engine::Collider*> neighboursFound_;
 };

@@ -22,8 +22,8 @@ std::uint32_t unitMask() {
 }  // namespace
 
 std::size_t BEUnit::collectPatients() {
-    const auto colliders =
-        engine::Physics::OverlapSphere(transform()->position(), kHealRadius, unitMask());
+    std::vector<engine::Collider*>& colliders = patientsFound_;
+    engine::Physics::OverlapSphere(transform()->position(), kHealRadius, colliders, unitMask());
     heal_units.clear();
     for (engine::Collider* collider : colliders) {
         BEUnit* unit = collider->gameObject()->GetComponent<BEUnit>();
@@ -130,15 +130,17 @@ void BEUnit::stepChase(float step) {
 bool BEUnit::avoidAndStep(float step, const glm::vec3& dirToTarget, float aimDistance, float range,
                           int ownType) {
     const glm::vec3 position = transform()->position();
-    const auto colliders = engine::Physics::OverlapSphere(position, kAvoidRadius, unitMask());
     glm::vec3 sum{0.0f};
     AvoidanceView view;
     engine::Ref<GameObject> neighbourSub;
     BEUnit* last = nullptr;
+    // Close to the aim the neighbours are not looked at, so they are not looked for either.
     const bool nearAim = aimDistance < range + 1.0f;
+    std::vector<engine::Collider*>& colliders = neighboursFound_;
+    colliders.clear();
+    if (!nearAim)
+        engine::Physics::OverlapSphere(position, kAvoidRadius, colliders, unitMask());
     for (engine::Collider* collider : colliders) {
-        if (nearAim)
-            continue;
         GameObject* other = collider->gameObject();
         if (other == gameObject() || !other->CompareTag("Unit"))
             continue;

@@ -87,14 +87,15 @@ GameObject* BEUnitManager::TargetUnitFind(const BEUnit& unit) const {
     GameObject* chosen = nullptr;
     for (const Group& group : UnitGroups) {
         for (const engine::Ref<BEUnit>& entry : group) {
-            BEUnit* other = usable(entry);
-            if (!other || isHealer(*other))
+            // The distance first: the readings decide only for a unit that would be taken.
+            BEUnit* other = entry.get();
+            if (!other)
                 continue;
             const float distance = V3::Distance(position, other->transform()->position());
-            if (takes(best, distance)) {
-                best = distance;
-                chosen = other->gameObject();
-            }
+            if (!takes(best, distance) || !usable(entry) || isHealer(*other))
+                continue;
+            best = distance;
+            chosen = other->gameObject();
         }
     }
     return chosen;
@@ -108,10 +109,13 @@ GameObject* BEUnitManager::FindLowestHealthAround(
     GameObject* held = current;
     float lowest = healthOf(current);
     for (const engine::Ref<BEUnit>& entry : units) {
-        BEUnit* other = usable(entry);
-        if (!other || isHealer(*other))
+        BEUnit* other = entry.get();
+        if (!other)
             continue;
+        // One reading serves both the dead check and the comparison.
         const UnitHealthReading reading = ReadUnitHealth(*other->gameObject());
+        if (reading.dead || isHealer(*other))
+            continue;
         if (reading.present && reading.health < lowest) {
             lowest = reading.health;
             held = other->gameObject();

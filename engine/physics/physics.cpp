@@ -113,6 +113,18 @@ std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& position, float r
     return out;
 }
 
+void Physics::OverlapSphere(const glm::vec3& position, float radius, std::vector<Collider*>& out,
+                            std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld& world = PhysicsWorld::current();
+    world.beforeQuery();
+    // The proxies' scratch list, kept per thread so that its room is reused from call to call.
+    thread_local std::vector<ProxyId> ids;
+    world.collision().overlapSphere(position, radius, filterFor(world, layerMask, triggers), ids);
+    out.clear();
+    for (ProxyId id : ids)
+        out.push_back(static_cast<Collider*>(world.collision().user(id)));
+}
+
 glm::vec3 Physics::gravity() {
     return PhysicsWorld::current().gravity;
 }

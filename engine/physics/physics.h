@@ -78,6 +78,12 @@ class Physics {
     static std::vector<Collider*> OverlapSphere(
         const glm::vec3& position, float radius, std::uint32_t layerMask = LayerMask::kAllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same into out (its contents replaced), for callers that query every frame and keep
+    // one buffer instead of a fresh vector per call.
+    static void OverlapSphere(
+        const glm::vec3& position, float radius, std::vector<Collider*>& out,
+        std::uint32_t layerMask = LayerMask::kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     static glm::vec3 gravity();
     static void setGravity(const glm::vec3& value);
