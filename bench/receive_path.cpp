@@ -11,7 +11,8 @@
 // written into a discarding sink (the password redaction included). Then, end to end over
 // loopback against the test game server: messages per second from the server to the client's
 // handler, and the round trip of a request/answer pair (until the client's handler has the
-// answer) beside a raw TCP ping-pong of the same frame sizes over loopback (target: at most 2x).
+// answer) beside a raw TCP ping-pong of the same frame sizes over loopback, the two alternating
+// trip by trip (target: at most 2x, as the median of the runs' ratios).
 // The test server makes no frame log lines there.
 //
 // On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -490,10 +491,12 @@ void endToEnd(int rounds) {
     std::sort(wokenMedians.begin(), wokenMedians.end());
     std::sort(rawMedians.begin(), rawMedians.end());
     std::sort(ratios.begin(), ratios.end());
-    const double ratio = medianOf(clientMedians) / medianOf(rawMedians);
+    // Each run's trips alternate with its raw trips, so a run's ratio compares times taken under
+    // the same load; the figure is the median of the runs' ratios.
+    const double ratio = medianOf(ratios);
     std::printf(
         "round trip of a request/answer pair (%zu B out, %zu B back): client to its handler "
-        "%.1f us, raw TCP ping-pong %.1f us, ratio %.2f (target <= 2) %s\n"
+        "%.1f us, raw TCP ping-pong %.1f us, ratio %.2f (median of the runs; target <= 2) %s\n"
         "  medians of %d runs of %d pairs each; client from %.1f to %.1f us, raw from %.1f to "
         "%.1f us\n"
         "  until the waiting thread runs again: %.1f us (from %.1f to %.1f), ratio %.2f\n"
