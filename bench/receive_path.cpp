@@ -11,7 +11,8 @@
 // written into a discarding sink (the password redaction included). Then, end to end over
 // loopback against the test game server: messages per second from the server to the client's
 // handler, and the round trip of a request/answer pair (until the client's handler has the
-// answer) beside a raw TCP ping-pong of the same frame sizes over loopback (target: at most 2x).
+// answer) beside a raw TCP ping-pong of the same frame sizes over loopback, the two alternating
+// trip by trip (target: at most 2x, as the median of the runs' ratios).
 // The test server makes no frame log lines there.
 //
 // On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -295,62 +297,83 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t n) {
     return true;
 }
 
-// A raw TCP ping-pong over loopback: `request` bytes out, `answer` bytes back, `trips` times.
-// The round trips in microseconds, sorted; empty when a socket failed.
-std::vector<double> rawPingPong(std::size_t request, std::size_t answer, int trips) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener, 1) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (listener >= 0) {
-            ::close(listener);
-        }
-        return {};
-    }
-    std::thread server([listener, request, answer, trips] {
-        const int fd = ::accept(listener, nullptr, nullptr);
-        if (fd < 0) {
+// A raw TCP ping-pong over loopback: `request` bytes out, `answer` bytes back per trip, between
+// this thread and a server thread of its own, both with Nagle off. The connection stays open, so
+// its trips can alternate one by one with the client's and share the same spells of load.
+class RawPingPong {
+  public:
+    RawPingPong(std::size_t request, std::size_t answer)
+        : out_(request, 0xA5), in_(answer), listener_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             return;
         }
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        std::vector<std::uint8_t> in(request), out(answer, 0x5A);
-        for (int i = 0; i < trips; ++i) {
-            if (!readAll(fd, in.data(), in.size()) || !writeAll(fd, out.data(), out.size())) {
-                break;
+        server_ = std::thread([this, request, answer] {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) {
+                return;
             }
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            std::vector<std::uint8_t> in(request), out(answer, 0x5A);
+            while (readAll(fd, in.data(), in.size()) && writeAll(fd, out.data(), out.size())) {
+            }
+            ::close(fd);
+        });
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+            ::close(fd_);
+            fd_ = -1;
         }
-        ::close(fd);
-    });
-    std::vector<double> times;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        std::vector<std::uint8_t> out(request, 0xA5), in(answer);
-        for (int i = 0; i < trips; ++i) {
-            const auto sent = std::chrono::steady_clock::now();
-            if (!writeAll(fd, out.data(), out.size()) || !readAll(fd, in.data(), in.size())) {
-                times.clear();
-                break;
-            }
-            times.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent)
-                    .count());
+        if (fd_ >= 0) {
+            const int one = 1;
+            ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         }
     }
-    if (fd >= 0) {
-        ::close(fd);
+    ~RawPingPong() {
+        if (fd_ >= 0) {
+            ::shutdown(fd_, SHUT_RDWR);  // the server thread's read ends
+        } else if (listener_ >= 0) {
+            ::shutdown(listener_, SHUT_RDWR);  // an accept that never got its client ends
+        }
+        if (server_.joinable()) {
+            server_.join();
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        if (listener_ >= 0) {
+            ::close(listener_);
+        }
     }
-    server.join();
-    ::close(listener);
-    std::sort(times.begin(), times.end());
-    return times;
-}
+    RawPingPong(const RawPingPong&) = delete;
+    RawPingPong& operator=(const RawPingPong&) = delete;
+
+    // One trip in microseconds; negative when a socket failed.
+    double trip() {
+        if (fd_ < 0) {
+            return -1.0;
+        }
+        const auto sent = std::chrono::steady_clock::now();
+        if (!writeAll(fd_, out_.data(), out_.size()) || !readAll(fd_, in_.data(), in_.size())) {
+            return -1.0;
+        }
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent)
+            .count();
+    }
+
+  private:
+    std::vector<std::uint8_t> out_, in_;
+    int listener_;
+    int fd_ = -1;
+    std::thread server_;
+};
 
 double medianOf(const std::vector<double>& sorted) {
     return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
@@ -403,65 +426,89 @@ void endToEnd(int rounds) {
         "(%d runs of %zu, from %.0f to %.0f)\n",
         json.size(), medianOf(rates), rounds, kMessages, rates.front(), rates.back());
 
-    // Round trip: one request, wait for its answer, again; then a raw TCP ping-pong of the same
-    // frame sizes over loopback, in alternating runs. A trip ends where the raw ping-pong's
-    // does: when the answer is in the hands of the code that reads it, here the client's
-    // message handler (on the receive thread). The time until a thread waiting for the answer
-    // runs again is printed apart: that hand-off is the waiter's, not the client's.
+    // Round trip: one request, wait for its answer; then one trip of a raw TCP ping-pong of the
+    // same frame sizes over loopback; again, alternating trip by trip, so both sides meet the
+    // same load. A trip ends where the raw ping-pong's does: when the answer is in the hands of
+    // the code that reads it, here the client's message handler (on the receive thread). The
+    // time until a thread waiting for the answer runs again is printed apart: that hand-off is
+    // the waiter's, not the client's.
     constexpr int kTrips = 500;
-    std::vector<double> clientMedians, wokenMedians, rawMedians;
-    std::size_t requestBytes = 0, answerBytes = 0;
     using Micros = std::chrono::duration<double, std::micro>;
+    // One request, waited for; its trip time to the handler and to the waiter, or nothing.
+    auto clientTrip = [&]() -> std::optional<std::pair<double, double>> {
+        const auto sent = std::chrono::steady_clock::now();
+        client.SendMessageToServer(KGetKorvelinDatabaseRequest());
+        ++expected;
+        if (!counter.waitFor(expected, std::chrono::seconds(3))) {
+            return std::nullopt;
+        }
+        const auto awake = std::chrono::steady_clock::now();
+        return std::pair{Micros(counter.deliveredAt() - sent).count(),
+                         Micros(awake - sent).count()};
+    };
+    // The first trip tells the frame sizes of the raw ping-pong.
+    if (!clientTrip()) {
+        std::printf("round trip: first answer missing\n");
+        return;
+    }
+    const auto requests = server.requests("getKorvelinDatabaseRequest");
+    const auto sentFrames = server.sent();
+    if (requests.empty() || sentFrames.empty()) {
+        std::printf("round trip: frame sizes unknown\n");
+        return;
+    }
+    const std::size_t requestBytes = requests.back().raw.size();
+    const std::size_t answerBytes = sentFrames.back().length;
+    RawPingPong raw(requestBytes, answerBytes);
+    std::vector<double> clientMedians, wokenMedians, rawMedians, ratios;
     for (int round = 0; round < rounds; ++round) {
-        std::vector<double> trips, woken;
+        std::vector<double> trips, woken, rawTrips;
         for (int i = 0; i < kTrips; ++i) {
-            const auto sent = std::chrono::steady_clock::now();
-            client.SendMessageToServer(KGetKorvelinDatabaseRequest());
-            ++expected;
-            if (!counter.waitFor(expected, std::chrono::seconds(3))) {
+            const auto trip = clientTrip();
+            if (!trip) {
                 std::printf("round trip: answer %d missing\n", i);
                 return;
             }
-            const auto awake = std::chrono::steady_clock::now();
-            trips.push_back(Micros(counter.deliveredAt() - sent).count());
-            woken.push_back(Micros(awake - sent).count());
+            trips.push_back(trip->first);
+            woken.push_back(trip->second);
+            const double rawTrip = raw.trip();
+            if (rawTrip < 0) {
+                std::printf("raw ping-pong failed\n");
+                return;
+            }
+            rawTrips.push_back(rawTrip);
         }
         std::sort(trips.begin(), trips.end());
         std::sort(woken.begin(), woken.end());
+        std::sort(rawTrips.begin(), rawTrips.end());
         clientMedians.push_back(medianOf(trips));
         wokenMedians.push_back(medianOf(woken));
-        if (requestBytes == 0) {
-            const auto requests = server.requests("getKorvelinDatabaseRequest");
-            const auto sent = server.sent();
-            if (requests.empty() || sent.empty()) {
-                std::printf("round trip: frame sizes unknown\n");
-                return;
-            }
-            requestBytes = requests.back().raw.size();
-            answerBytes = sent.back().length;
-        }
-        const std::vector<double> raw = rawPingPong(requestBytes, answerBytes, kTrips);
-        if (raw.empty()) {
-            std::printf("raw ping-pong failed\n");
-            return;
-        }
-        rawMedians.push_back(medianOf(raw));
+        rawMedians.push_back(medianOf(rawTrips));
+        ratios.push_back(clientMedians.back() / rawMedians.back());
     }
     client.CloseConnection();
     std::sort(clientMedians.begin(), clientMedians.end());
     std::sort(wokenMedians.begin(), wokenMedians.end());
     std::sort(rawMedians.begin(), rawMedians.end());
-    const double ratio = medianOf(clientMedians) / medianOf(rawMedians);
+    std::sort(ratios.begin(), ratios.end());
+    // Each run's trips alternate with its raw trips, so a run's ratio compares times taken under
+    // the same load; the figure is the median of the runs' ratios.
+    const double ratio = medianOf(ratios);
     std::printf(
         "round trip of a request/answer pair (%zu B out, %zu B back): client to its handler "
-        "%.1f us, raw TCP ping-pong %.1f us, ratio %.2f (target <= 2) %s\n"
+        "%.1f us, raw TCP ping-pong %.1f us, ratio %.2f (median of the runs; target <= 2) %s\n"
         "  medians of %d runs of %d pairs each; client from %.1f to %.1f us, raw from %.1f to "
         "%.1f us\n"
-        "  until the waiting thread runs again: %.1f us (from %.1f to %.1f), ratio %.2f\n",
+        "  until the waiting thread runs again: %.1f us (from %.1f to %.1f), ratio %.2f\n"
+        "  ratio run by run from %.2f to %.2f, %zu of %d runs at or under 2\n",
         requestBytes, answerBytes, medianOf(clientMedians), medianOf(rawMedians), ratio,
         ratio <= 2.0 ? "ok" : "OVER", rounds, kTrips, clientMedians.front(), clientMedians.back(),
         rawMedians.front(), rawMedians.back(), medianOf(wokenMedians), wokenMedians.front(),
-        wokenMedians.back(), medianOf(wokenMedians) / medianOf(rawMedians));
+        wokenMedians.back(), medianOf(wokenMedians) / medianOf(rawMedians), ratios.front(),
+        ratios.back(),
+        static_cast<std::size_t>(
+            std::count_if(ratios.begin(), ratios.end(), [](double r) { return r <= 2.0; })),
+        rounds);
 }
 
 }  // namespace

@@ -95,14 +95,21 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
     StateObjectImp state;
     const int idleWaitMs = static_cast<int>(core->settings.readTimeout.count());
     auto handOver = [&]() {
-        MemoryStream chunk = state.StreamReset();
+        MemoryStream& chunk = state.GetReceivedMessage();
         if (socket->closing.load()) {
+            state.StreamReset();
             return false;
         }
         if (chunk.Length() > core->largestChunk.load()) {
             core->largestChunk.store(chunk.Length());
         }
-        core->messageReceived.raise(chunk);
+        try {
+            core->messageReceived.raise(chunk);
+        } catch (...) {
+            state.StreamReset();
+            throw;
+        }
+        state.StreamReset();
         return !socket->closing.load();
     };
     try {

@@ -13,7 +13,8 @@
 // a time. Dispose waits for the receive thread unless it is called on that thread (from a chunk
 // handler), in which case the loop ends as soon as the handler returns. Either way no chunk is
 // handed over once Dispose has returned. Call Dispose holding no lock a chunk handler takes.
-// A chunk holds StateObjectImp::kMaxChunkSize bytes at most, whatever the server sends.
+// A chunk holds StateObjectImp::kMaxChunkSize bytes at most, whatever the server sends. It is the
+// handler's only during the call: its storage collects the next chunk afterwards.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,12 @@
 #pragma once
 // The receive thread's state: one read buffer and the chunk being collected. A chunk is handed
 // over once it holds kMaxChunkSize bytes at most, so a server that never pauses cannot make it
-// grow: reassembly works on each chunk as the bytes are read.
+// grow: reassembly works on each chunk as the bytes are read. The chunk is handed over where it
+// lies (the handler reads it during the call and keeps nothing of it) and its storage is kept.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "net/wire/memory_stream.h"
 
@@ -26,11 +28,12 @@ class StateObjectImp {
     void ReceivedMessageBuilder(const std::uint8_t* messageBuffer, std::size_t byteReadCount) {
         received_.Write(std::span<const std::uint8_t>(messageBuffer, byteReadCount));
     }
-    // Takes the current chunk out and starts a new empty one.
-    MemoryStream StreamReset() {
-        MemoryStream handed = std::move(received_);
-        received_ = MemoryStream();
-        return handed;
+    // Ends the current chunk once it was handed over: the next one is collected in the same
+    // storage, so a connection allocates no buffer per chunk.
+    void StreamReset() {
+        Bytes storage = received_.Release();
+        storage.clear();
+        received_ = MemoryStream(std::move(storage));
     }
 
   private:

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -145,9 +147,13 @@ TEST_F(EndToEnd, MessagesAreDeliveredOnTheReceiveThreadInArrivalOrder) {
     auto c = session();
     std::vector<std::thread::id> threads;
     std::mutex mutex;
+    std::condition_variable recorded;
+    // Runs after the collector's handler: the collector having a message does not mean this
+    // handler has seen it yet, so the test waits for this handler too.
     const engine::Connection listening = c->SubscribeMessageReceived([&](const KMessagePtr&) {
         std::lock_guard lock(mutex);
         threads.push_back(std::this_thread::get_id());
+        recorded.notify_all();
     });
     const std::size_t before = collector_->Count();
     for (int i = 0; i < 20; ++i) {
@@ -161,7 +167,8 @@ TEST_F(EndToEnd, MessagesAreDeliveredOnTheReceiveThreadInArrivalOrder) {
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->Result, i);
     }
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(recorded.wait_for(lock, kWait, [&] { return threads.size() >= 20; }));
     ASSERT_EQ(threads.size(), 20u);
     EXPECT_NE(threads[0], std::this_thread::get_id());
     EXPECT_TRUE(

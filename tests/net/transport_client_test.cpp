@@ -4,8 +4,11 @@
 #include <netdb.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/core/signal.h"
 #include "engine/log.h"
@@ -141,6 +144,59 @@ TEST_F(TransportClient, BurstIsHandedOverAsOneChunkAndFramesBackToBackTogether) 
     Bytes both = a;
     both.insert(both.end(), b.begin(), b.end());
     EXPECT_EQ(all[1], both);
+}
+
+TEST_F(TransportClient, EachChunkHoldsOnlyItsOwnBytesFromTheStartInTheKeptStorage) {
+    // The chunk's storage is kept from one hand-over to the next: a short chunk after a long
+    // one must hold only its own bytes, be read from its start although the handler read the
+    // one before to its end, and reuse the storage instead of allocating a new one.
+    struct Seen {
+        const std::uint8_t* storage;
+        std::size_t position;
+        Bytes bytes;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Seen> seen;
+    std::size_t total = 0;
+    const engine::Connection recording = client->SubscribeMessageReceived([&](MemoryStream& chunk) {
+        Seen one{chunk.View().data(), chunk.Position(), {}};
+        const auto rest = chunk.ReadRest();
+        one.bytes.assign(rest.begin(), rest.end());
+        std::lock_guard lock(mutex);
+        total += one.bytes.size();
+        seen.push_back(std::move(one));
+        changed.notify_all();
+    });
+    auto waitForBytes = [&](std::size_t bytes) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 3000ms, [&] { return total >= bytes; });
+    };
+    connect();
+    ASSERT_TRUE(server.waitForConnections(1, 2000ms));
+    Bytes longer(3000);
+    for (std::size_t i = 0; i < longer.size(); ++i) {
+        longer[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    }
+    const Bytes shorter = {9, 8, 7, 6, 5};
+    ASSERT_TRUE(server.sendRaw(longer));
+    ASSERT_TRUE(waitForBytes(longer.size()));
+    ASSERT_TRUE(server.sendRaw(shorter));
+    ASSERT_TRUE(waitForBytes(longer.size() + shorter.size()));
+    client->Dispose();  // no hand-over runs once the locals above are gone
+
+    std::lock_guard lock(mutex);
+    ASSERT_GE(seen.size(), 2u);
+    Bytes joined;
+    for (const Seen& one : seen) {
+        EXPECT_EQ(one.position, 0u);
+        EXPECT_EQ(one.storage, seen.front().storage) << "a chunk in fresh storage";
+        joined.insert(joined.end(), one.bytes.begin(), one.bytes.end());
+    }
+    EXPECT_EQ(seen.back().bytes, shorter);
+    Bytes expected = longer;
+    expected.insert(expected.end(), shorter.begin(), shorter.end());
+    EXPECT_EQ(joined, expected);
 }
 
 TEST_F(TransportClient, PiecesArrivingApartAreSeparateChunksInOrder) {

@@ -521,6 +521,12 @@ void TestGameServer::handleFrame(Bytes raw) {
 }
 
 void TestGameServer::answer(const ReceivedFrame& frame) {
+    // A request is answered by its own script: the session's is copied only for the frames
+    // that read it.
+    if (frame.header.type == static_cast<std::uint16_t>(FrameType::Generic)) {
+        answerRequest(frame);
+        return;
+    }
     const SessionScript script = session();
     const SendOptions plain = SendOptions::plain();
     switch (frame.header.type) {
@@ -576,9 +582,6 @@ void TestGameServer::answer(const ReceivedFrame& frame) {
         case static_cast<std::uint16_t>(FrameType::PingRequest):
             if (script.answerPings)
                 sendFrame(static_cast<std::uint16_t>(FrameType::PingAnswer), {}, plain);
-            return;
-        case static_cast<std::uint16_t>(FrameType::Generic):
-            answerRequest(frame);
             return;
         default:
             return;
@@ -661,9 +664,13 @@ void TestGameServer::answerRequest(const ReceivedFrame& frame) {
         else if (*fault == Fault::Reset)
             dropClient(CloseKind::Reset);
     } else if (reply) {
-        reply->json = fill(reply->json, context);
-        for (auto& json : reply->notifications)
-            json = fill(json, context);
+        // Plain answers (no template) go out as they stand, without a copy.
+        if (isTemplate(reply->json))
+            reply->json = fill(reply->json, context);
+        for (auto& json : reply->notifications) {
+            if (isTemplate(json))
+                json = fill(json, context);
+        }
         // Scheduled before the answer goes out, so a client that has the answer finds them
         // waiting (pendingPushes).
         const bool answers = reply->fault == Fault::None || reply->fault == Fault::Truncate;
