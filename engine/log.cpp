@@ -27,9 +27,11 @@ struct LogState {
     std::mutex consoleMutex;
 };
 
+// Never destroyed: a receive thread that ends after its connection was closed from that thread
+// may still write a line while the process exits, after the statics have gone.
 LogState& state() {
-    static LogState s;
-    return s;
+    static LogState* const s = new LogState;
+    return *s;
 }
 
 }  // namespace
