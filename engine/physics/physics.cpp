@@ -102,14 +102,8 @@ bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, std::uint32
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& position, float radius,
                                               std::uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
-    PhysicsWorld& world = PhysicsWorld::current();
-    world.beforeQuery();
-    std::vector<ProxyId> ids;
-    world.collision().overlapSphere(position, radius, filterFor(world, layerMask, triggers), ids);
     std::vector<Collider*> out;
-    out.reserve(ids.size());
-    for (ProxyId id : ids)
-        out.push_back(static_cast<Collider*>(world.collision().user(id)));
+    OverlapSphere(position, radius, out, layerMask, triggers);
     return out;
 }
 

@@ -118,7 +118,7 @@ bool UIInGame::sameRoot() {
     }
     const glm::mat4 inverse = root->worldToLocalMatrix();
     const bool same = keptRoot_.get() == root && sameBits(inverse, keptRootInverse_);
-    if (!same && keptRoot_.get() != root)
+    if (keptRoot_.get() != root)
         keptRoot_ = root;
     keptRootInverse_ = inverse;
     return same;
@@ -130,8 +130,7 @@ void UIInGame::place(InGameUI& entry, const engine::CameraProjection& projection
     v_WorldPos = entry.trObject->position() + entry.vOffset;
     const bool underRoot = ui->parent() && ui->parent() == InGameUIRoot.get();
     if (entry.placed && keptCamera && sameBits(entry.placedFrom, v_WorldPos)) {
-        v_ScreenPos = entry.placedAt;
-        entry.depth = entry.placedDepth;
+        v_ScreenPos = entry.placedAt;  // and its depth stands
         // Under the same root matrix, the same screen point gives the same local position.
         if (underRoot && keptRoot && entry.placedUnderRoot &&
             sameBits(ui->localPosition(), entry.placedLocal))
@@ -142,7 +141,6 @@ void UIInGame::place(InGameUI& entry, const engine::CameraProjection& projection
         entry.depth = -glm::distance(v_WorldPos, cameraPosition);
         entry.placedFrom = v_WorldPos;
         entry.placedAt = v_ScreenPos;
-        entry.placedDepth = entry.depth;
     }
     ui->setPosition(v_ScreenPos);
     entry.placed = true;

@@ -43,13 +43,12 @@ struct InGameUI {
     // Minus the distance from the camera to the overlay's world point; 0 when added.
     float depth = 0.0f;
     // The last placement: from which world point, to which screen point and local position,
-    // and whether it was under the manager's root (none yet when added).
+    // and whether it was under the manager's root (none yet when added); `depth` is its depth.
     bool placed = false;
     bool placedUnderRoot = false;
     glm::vec3 placedFrom{0.0f};
     glm::vec3 placedAt{0.0f};
     glm::vec3 placedLocal{0.0f};
-    float placedDepth = 0.0f;
 };
 
 class UIInGame : public engine::Component {
