@@ -29,7 +29,7 @@ struct LogState {
 
 // Never destroyed: a receive thread that ends after its connection was closed from that thread
 // may still write a line while the process exits, after the statics have gone.
-LogState& state() {
+LogState& logState() {
     static LogState* const s = new LogState;
     return *s;
 }
@@ -51,7 +51,7 @@ const char* toString(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogState& s = state();
+    LogState& s = logState();
     if (static_cast<int>(level) < s.minimum.load(std::memory_order_relaxed))
         return;
     if (s.console.load(std::memory_order_relaxed)) {
@@ -69,26 +69,26 @@ void Log::write(LogLevel level, std::string_view text) {
 }
 
 void Log::setMinimumLevel(LogLevel level) {
-    state().minimum.store(static_cast<int>(level), std::memory_order_relaxed);
+    logState().minimum.store(static_cast<int>(level), std::memory_order_relaxed);
 }
 
 LogLevel Log::minimumLevel() {
-    return static_cast<LogLevel>(state().minimum.load(std::memory_order_relaxed));
+    return static_cast<LogLevel>(logState().minimum.load(std::memory_order_relaxed));
 }
 
 bool Log::enabled(LogLevel level) {
-    LogState& s = state();
+    LogState& s = logState();
     if (static_cast<int>(level) < s.minimum.load(std::memory_order_relaxed))
         return false;
     return s.console.load(std::memory_order_relaxed) || s.anySink.load(std::memory_order_relaxed);
 }
 
 void Log::setConsoleEnabled(bool enabled) {
-    state().console.store(enabled, std::memory_order_relaxed);
+    logState().console.store(enabled, std::memory_order_relaxed);
 }
 
 int Log::addSink(Sink sink) {
-    LogState& s = state();
+    LogState& s = logState();
     std::lock_guard lock(s.mutex);
     auto next = std::make_shared<std::vector<SinkEntry>>(*s.sinks);
     int id = s.nextId++;
@@ -99,7 +99,7 @@ int Log::addSink(Sink sink) {
 }
 
 void Log::removeSink(int id) {
-    LogState& s = state();
+    LogState& s = logState();
     std::lock_guard lock(s.mutex);
     auto next = std::make_shared<std::vector<SinkEntry>>();
     for (const SinkEntry& e : *s.sinks)
@@ -113,7 +113,7 @@ LogCapture::LogCapture(LogLevel minimum, bool silenceConsole)
     : previousMinimum_(Log::minimumLevel()) {
     Log::setMinimumLevel(minimum);
     if (silenceConsole) {
-        restoreConsole_ = state().console.exchange(false);
+        restoreConsole_ = logState().console.exchange(false);
     }
     sinkId_ = Log::addSink([store = store_](LogLevel level, std::string_view text) {
         std::lock_guard lock(store->mutex);

@@ -22,12 +22,12 @@ bool battleOrView() {
     return type == SceneType::Battle || type == SceneType::View;
 }
 
-void setShown(const engine::Ref<engine::GameObject>& go, bool shown) {
+void setObjectShown(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (go)
         go->SetActive(shown);
 }
 
-bool isWall(const Building* b) {
+bool isWallBuilding(const Building* b) {
     return b && b->ID == Building::ENERGY_SHIELD;
 }
 
@@ -37,8 +37,8 @@ void updateJoints(Building& wall, const BEGround& grid) {
         return;
     const int x = static_cast<int>(wall.tilePos.x);
     const int z = static_cast<int>(wall.tilePos.y);
-    wall.goXInc->SetActive(wall.Landed && isWall(grid.GetBuilding(x + 1, z)));
-    wall.goZInc->SetActive(wall.Landed && isWall(grid.GetBuilding(x, z + 1)));
+    wall.goXInc->SetActive(wall.Landed && isWallBuilding(grid.GetBuilding(x + 1, z)));
+    wall.goZInc->SetActive(wall.Landed && isWallBuilding(grid.GetBuilding(x, z + 1)));
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void Building::CheckPos() {
     grid->OccupySet(*this, true);
     CheckLandable();
     UpjustYByState();
-    setShown(goGrid, false);
+    setObjectShown(goGrid, false);
     grid->BuildingLandUnselect();
     if (grid->lastSelected == this)
         grid->BuildingSelect(grid->GetsBuilding(this));
@@ -90,7 +90,7 @@ void Building::Land(bool landed, bool /*animate*/) {
         tilePosOld = tilePos;
     CheckLandable();
     if (ID != DRAGON_RIDER) {
-        setShown(goGrid, !Landed);
+        setObjectShown(goGrid, !Landed);
         CheckNeighbor();
     }
     UpjustYByState();
@@ -164,9 +164,9 @@ void Building::CheckNeighbor() {
     const int z = static_cast<int>(tilePos.y);
     // The joints that depend on this wall: its own, the +x joint of the wall at -x and the +z
     // joint of the wall at -z. Each is worked out once, so a whole block costs one pass.
-    if (Building* left = grid->GetBuilding(x - 1, z); isWall(left) && left != this)
+    if (Building* left = grid->GetBuilding(x - 1, z); isWallBuilding(left) && left != this)
         updateJoints(*left, *grid);
-    if (Building* below = grid->GetBuilding(x, z - 1); isWall(below) && below != this)
+    if (Building* below = grid->GetBuilding(x, z - 1); isWallBuilding(below) && below != this)
         updateJoints(*below, *grid);
     updateJoints(*this, *grid);
 }

@@ -18,6 +18,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ std::string modelPath(int id, int model) {
     return "Prefabs/Building/" + std::to_string(id) + "/" + std::to_string(id);
 }
 
-void show(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
+using engine::handles::show;
 
 void showGroup(const engine::Ref<engine::CanvasGroup>& group, bool shown) {
     if (group)

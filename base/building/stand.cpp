@@ -2,7 +2,7 @@
 
 namespace {
 
-void show(engine::Animation* anim, bool shown) {
+void showAnimation(engine::Animation* anim, bool shown) {
     if (anim)
         anim->gameObject()->SetActive(shown);
 }
@@ -29,15 +29,15 @@ void playBackward(engine::Animation* anim, const char* clip) {
 }  // namespace
 
 void Stand::Awake() {
-    show(anim1.get(), false);
-    show(anim2.get(), false);
+    showAnimation(anim1.get(), false);
+    showAnimation(anim2.get(), false);
     if (go_buildEffect)
         go_buildEffect->SetActive(false);
 }
 
 void Stand::MoveIn() {
-    show(anim1.get(), true);
-    show(anim2.get(), true);
+    showAnimation(anim1.get(), true);
+    showAnimation(anim2.get(), true);
     playForward(anim1.get(), kClip1);
     playForward(anim2.get(), kClip2);
     if (go_buildEffect)
@@ -58,7 +58,7 @@ void Stand::Update() {
     const bool playing = (anim1 && anim1->isPlaying()) || (anim2 && anim2->isPlaying());
     if (playing)
         return;
-    show(anim1.get(), false);
-    show(anim2.get(), false);
+    showAnimation(anim1.get(), false);
+    showAnimation(anim2.get(), false);
     isEnd = false;
 }

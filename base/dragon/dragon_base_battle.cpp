@@ -11,16 +11,14 @@
 #include "client/services/sec_to_string.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/ui/handles.h"
 
 namespace {
 
-constexpr float kSpeed = 5.0f;
-constexpr float kTurn = 10.0f;
+constexpr float kBattleSpeed = 5.0f;
+constexpr float kBattleTurn = 10.0f;
 
-void show(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
+using engine::handles::show;
 
 }  // namespace
 
@@ -93,11 +91,11 @@ void DragonBaseBattle::Update() {
     const float dt = engine::Time::deltaTime();
     if (b_canMove && target) {
         const glm::vec3 goal = target->position();
-        if (kSpeed * dt > glm::distance(posByPath, goal)) {
+        if (kBattleSpeed * dt > glm::distance(posByPath, goal)) {
             SetState(eAS_IDLE);
             b_canMove = false;
         }
-        StepDragonFlight(posByPath, goal, *dragonTransform(), kSpeed, kTurn, dt);
+        StepDragonFlight(posByPath, goal, *dragonTransform(), kBattleSpeed, kBattleTurn, dt);
     }
     updateBadge(dt);
 }

@@ -29,7 +29,7 @@ void counter(GameObject* parent, const std::string& name) {
     image(label, "Fill");
 }
 
-void button(GameObject* parent, const std::string& name) {
+void hudButton(GameObject* parent, const std::string& name) {
     GameObject* go = uiChild(parent, name);
     go->AddComponent<engine::Image>();
     go->AddComponent<engine::Button>();
@@ -52,6 +52,6 @@ void CreateTownHud(engine::Transform* canvas) {
     text(uiChild(overlay, "CupPanel"), "Text");
     for (const char* name : {"ButtonAttack", "ButtonStar", "ButtonShop", "ButtonShopBottom",
                              "ButtonCup", "ButtonOption"})
-        button(overlay, name);
+        hudButton(overlay, name);
     uiChild(canvas->gameObject(), "TutorialPanel")->SetActive(false);
 }

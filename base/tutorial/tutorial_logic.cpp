@@ -20,7 +20,7 @@ constexpr int kFixedPointStepB = 29;
 const glm::vec3 kFixedPointA{-420.0f, 0.0f, 0.0f};
 const glm::vec3 kFixedPointB{0.0f, 160.0f, 0.0f};
 
-void setShown(const engine::Ref<engine::Image>& image, bool shown) {
+void setImageShown(const engine::Ref<engine::Image>& image, bool shown) {
     if (engine::Image* i = image.get())
         i->gameObject()->SetActive(shown);
 }
@@ -116,8 +116,8 @@ void TutorialLogic::SetupStep(const TutorialObject& tut_obj, engine::Transform* 
         return;
     }
 
-    setShown(img_man, tut_obj.professor == TutorialObject::eP_Male);
-    setShown(img_woman, tut_obj.professor == TutorialObject::eP_Female);
+    setImageShown(img_man, tut_obj.professor == TutorialObject::eP_Male);
+    setImageShown(img_woman, tut_obj.professor == TutorialObject::eP_Female);
     enableRaycasting(tut_obj.professor != TutorialObject::eP_NONE);
 
     if (tut_obj.b_canShowDragonSelector) {

@@ -21,13 +21,11 @@
 #include "engine/core/time.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 
 namespace {
 
-void setText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (engine::Text* t = text.get())
-        t->setText(value);
-}
+using engine::handles::write;
 
 bool isShadowPlane(const std::string& name) {
     for (const char* part : {"Plane_normalis_prefab", "Plane_normalis_fbx", "Shadow_plane"})
@@ -163,10 +161,10 @@ void SceneViewUser::complete() {
     if (camera)
         camera->Listner = this;
     if (viewed_) {
-        setText(textEnemyName, viewed_->s_Name);
+        write(textEnemyName, viewed_->s_Name);
         if (viewed_->data) {
-            setText(textEnemyLevel, std::to_string(viewed_->data->CurrentLvl));
-            setText(textEnemyCup, std::to_string(viewed_->data->VictoryCup));
+            write(textEnemyLevel, std::to_string(viewed_->data->CurrentLvl));
+            write(textEnemyCup, std::to_string(viewed_->data->VictoryCup));
         }
     }
     if (camera) {

@@ -15,6 +15,7 @@
 #include "engine/core/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "ui/dialog/ui_dialog_message.h"
@@ -24,13 +25,8 @@ namespace {
 
 using engine::GameObject;
 
-GameObject* uiObject(const std::string& name, engine::Transform* parent) {
-    return GameObject::CreateWith<engine::RectTransform>(name, parent);
-}
-
-engine::Text* label(const std::string& name, engine::Transform* parent) {
-    return uiObject(name, parent)->AddComponent<engine::Text>();
-}
+using engine::handles::label;
+using engine::handles::uiObject;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/animation/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
+#include "engine/ui/handles.h"
 
 using engine::GameObject;
 
@@ -53,12 +54,7 @@ const std::vector<DefenseKind>& table() {
     return kinds;
 }
 
-engine::Transform* directChild(engine::Transform& parent, std::string_view name) {
-    for (engine::Transform* child : parent.children())
-        if (child->gameObject()->name() == name)
-            return child;
-    return nullptr;
-}
+using engine::handles::directChild;
 
 void addPoints(GameObject& phase, const DefenseKind& kind, bool turns) {
     if (!directChild(*phase.transform(), defense_kinds::kMuzzle)) {

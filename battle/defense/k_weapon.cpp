@@ -9,18 +9,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
+#include "engine/ui/handles.h"
 
 using engine::GameObject;
 using engine::Transform;
 
 namespace {
 
-Transform* directChild(Transform& parent, std::string_view name) {
-    for (Transform* child : parent.children())
-        if (child->gameObject()->name() == name)
-            return child;
-    return nullptr;
-}
+using engine::handles::directChild;
 
 }  // namespace
 

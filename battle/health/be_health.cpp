@@ -10,7 +10,7 @@
 
 namespace {
 
-void setShown(engine::Component* part, bool shown) {
+void setPartShown(engine::Component* part, bool shown) {
     if (part)
         part->gameObject()->SetActive(shown);
 }
@@ -44,18 +44,18 @@ void BEHealth::Start() {
             UpdateHealthUI();
         }
     }
-    setShown(UIHealth.get(), false);
+    setPartShown(UIHealth.get(), false);
     if (uiInfo) {
-        setShown(uiInfo->TrainingImage.get(), false);
-        setShown(uiInfo->groupProgress.get(), false);
+        setPartShown(uiInfo->TrainingImage.get(), false);
+        setPartShown(uiInfo->groupProgress.get(), false);
     }
 }
 
 void BEHealth::Update() {
     const bool full = health >= maxHealth;
-    setShown(UIHealth.get(), !full);
+    setPartShown(UIHealth.get(), !full);
     if (uiInfo) {
-        setShown(uiInfo->groupProgress.get(), !full);
+        setPartShown(uiInfo->groupProgress.get(), !full);
         if (uiInfo->TimeLeft)
             uiInfo->TimeLeft->setText({});
     }
@@ -70,7 +70,7 @@ void BEHealth::OnDestroy() {
 void BEHealth::Reset() {
     health = maxHealth;
     shield = maxShield;
-    setShown(UIHealth.get(), true);
+    setPartShown(UIHealth.get(), true);
     UpdateHealthUI();
     dead = false;
 }

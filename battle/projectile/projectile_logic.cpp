@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kTrailAlpha = 0.8f;
 constexpr float kFadePerSecond = 2.0f;
-constexpr float kSpreadDegrees = 1.0f;
+constexpr float kAimSpreadDegrees = 1.0f;
 
 }  // namespace
 
@@ -38,9 +38,9 @@ void ProjectileLogic::Awake() {
 
 void ProjectileLogic::OnEnable() {
     if (ept_type == eProjType::ePT_RAPID) {
-        const glm::vec3 offset(engine::Random::Range(-kSpreadDegrees, kSpreadDegrees),
-                               engine::Random::Range(-kSpreadDegrees, kSpreadDegrees),
-                               engine::Random::Range(-kSpreadDegrees, kSpreadDegrees));
+        const glm::vec3 offset(engine::Random::Range(-kAimSpreadDegrees, kAimSpreadDegrees),
+                               engine::Random::Range(-kAimSpreadDegrees, kAimSpreadDegrees),
+                               engine::Random::Range(-kAimSpreadDegrees, kAimSpreadDegrees));
         transform()->setEulerAngles(engine::Quaternion::ToEuler(transform()->rotation()) + offset);
     }
     if (!transform()->children().empty()) {

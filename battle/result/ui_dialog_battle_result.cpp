@@ -12,6 +12,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_template.h"
 #include "ui/counters/k_resource_icons.h"
@@ -27,11 +28,7 @@ constexpr float kEntryStep = 0.1F;
 constexpr float kStarSoundStep = 0.5F;
 constexpr int kRevealedStarsMax = 3;
 
-// The sprite at path, or none when the path names nothing.
-engine::SpritePtr spriteAt(const std::string& path) {
-    return engine::Resources::Exists(path) ? engine::Resources::Load<engine::Sprite>(path)
-                                           : nullptr;
-}
+using engine::handles::spriteAt;
 
 void destroyChildren(engine::Transform* root) {
     if (!root)

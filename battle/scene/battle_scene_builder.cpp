@@ -23,6 +23,7 @@
 #include "engine/core/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_template.h"
@@ -36,13 +37,8 @@ using engine::GameObject;
 constexpr float kCameraDistance = 30.0F;
 constexpr const char* kRewardItemTemplate = "Prefabs/UI/Battle/RewardItem";
 
-GameObject* uiObject(const std::string& name, engine::Transform* parent) {
-    return GameObject::CreateWith<engine::RectTransform>(name, parent);
-}
-
-engine::Text* label(const std::string& name, engine::Transform* parent) {
-    return uiObject(name, parent)->AddComponent<engine::Text>();
-}
+using engine::handles::label;
+using engine::handles::uiObject;
 
 // A button object with its label child "Text".
 engine::Button* button(const std::string& name, engine::Transform* parent,

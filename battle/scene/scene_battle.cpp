@@ -29,6 +29,7 @@
 #include "engine/core/time.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "ui/counters/be_number.h"
@@ -36,18 +37,11 @@
 
 namespace {
 
-void setText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (engine::Text* t = text.get())
-        t->setText(value);
-}
-
-void show(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get())
-        g->SetActive(shown);
-}
+using engine::handles::show;
+using engine::handles::write;
 
 // Destroys every object under root (at the end of the frame; they leave at once for lookups).
-void destroyChildren(const engine::Ref<engine::Transform>& root) {
+void destroyChildrenOf(const engine::Ref<engine::Transform>& root) {
     engine::Transform* tr = root.get();
     if (!tr)
         return;
@@ -59,10 +53,7 @@ void destroyChildren(const engine::Ref<engine::Transform>& root) {
         engine::Object::Destroy(child);
 }
 
-engine::SpritePtr spriteAt(const std::string& path) {
-    return engine::Resources::Exists(path) ? engine::Resources::Load<engine::Sprite>(path)
-                                           : nullptr;
-}
+using engine::handles::spriteAt;
 
 void setInteractable(engine::GameObject* go, bool interactable) {
     if (!go)
@@ -256,7 +247,7 @@ bool SceneBattle::KLoadArmy() {
         return true;
     }
     // Every load starts from nothing: no button, row or selection of an earlier answer stays.
-    destroyChildren(trRootButtonUnit);
+    destroyChildrenOf(trRootButtonUnit);
     Units.clear();
     clearDeployButtons();
     UnitSelected = -1;
@@ -281,12 +272,12 @@ bool SceneBattle::KLoadArmy() {
         PostStart(*army);
     fillRewards();
     if (opponent_)
-        setText(txt_nextOppCost, std::to_string(opponent_->i_AttackCost));
+        write(txt_nextOppCost, std::to_string(opponent_->i_AttackCost));
     return true;
 }
 
 void SceneBattle::KLoadSkill(const BattleArmyLayout& layout) {
-    destroyChildren(trRootButtonItem);
+    destroyChildrenOf(trRootButtonItem);
     Items.clear();
     for (std::size_t i = 0; i < layout.skills.size(); ++i) {
         Items.push_back(layout.skills[i]);
@@ -302,10 +293,10 @@ void SceneBattle::PostStart(const KAttackUnits& army) {
     show(goLootAvailable, false);
     show(goLootGained, false);
     if (opponent_) {
-        setText(textEnemyName, opponent_->s_Name);
+        write(textEnemyName, opponent_->s_Name);
         if (opponent_->data) {
-            setText(textEnemyLevel, std::to_string(opponent_->data->CurrentLvl));
-            setText(txt_cupText, std::to_string(opponent_->data->VictoryCup));
+            write(textEnemyLevel, std::to_string(opponent_->data->CurrentLvl));
+            write(txt_cupText, std::to_string(opponent_->data->VictoryCup));
         }
     }
     Energy = army.i_skillPoints;
@@ -340,7 +331,7 @@ void SceneBattle::PostStart(const KAttackUnits& army) {
 }
 
 void SceneBattle::fillRewards() {
-    destroyChildren(trRootRewardList);
+    destroyChildrenOf(trRootRewardList);
     if (!opponent_ || !opponent_->data || !prefUIRewardItem || !trRootRewardList)
         return;
     auto add = [this](const std::string& icon, std::int64_t value) {
@@ -387,8 +378,8 @@ void SceneBattle::applyStart(const std::shared_ptr<const KAttackStart>& start) {
     timeEnd = static_cast<float>(SignedSecondsUntil(start->endTime, UnixSecondsNow()));
     engine::Log::info("Battle: the attack has started, it ends in " +
                       std::to_string(static_cast<int>(timeEnd)) + " s");
-    setText(textInfo, "Battle ends in:");
-    setText(textButtonRetreat, "Retreat");
+    write(textInfo, "Battle ends in:");
+    write(textButtonRetreat, "Retreat");
     show(goReward, false);
     show(goEnemyDamagePanel, true);
     if (NextOpponent* panel = nextOppPanel.get())
@@ -405,7 +396,7 @@ void SceneBattle::runWorkers() {
 }
 
 void SceneBattle::showEnergy() {
-    setText(textEnergy, std::to_string(Energy));
+    write(textEnergy, std::to_string(Energy));
 }
 
 bool SceneBattle::EnergyDelta(int value) {
@@ -439,12 +430,12 @@ void SceneBattle::stepCountdowns(float dt) {
         // Nothing happens here when it runs out: the end comes from the server.
         timeEnd -= dt;
         if (timeEnd >= 0.0F)
-            setText(textTime, BENumber::SecToString(static_cast<int>(timeEnd)));
+            write(textTime, BENumber::SecToString(static_cast<int>(timeEnd)));
         return;
     }
     timeStart -= dt;
     if (timeStart >= 0.0F)
-        setText(textTime, BENumber::SecToString(static_cast<int>(timeStart)));
+        write(textTime, BENumber::SecToString(static_cast<int>(timeStart)));
     else if (!isStartAttackCalled)
         GameStart();
 }
@@ -481,8 +472,8 @@ bool nameHasAny(const std::string& name, std::initializer_list<const char*> part
     return false;
 }
 
-void applyShadowSetting(engine::Transform* root, std::initializer_list<const char*> parts,
-                        bool fakeShown) {
+void applyBattleShadowSetting(engine::Transform* root, std::initializer_list<const char*> parts,
+                              bool fakeShown) {
     if (!root)
         return;
     for (int i = 0; i < root->childCount(); ++i)
@@ -503,16 +494,16 @@ void SceneBattle::removeShadows() {
         engine::Transform* center = building->goCenter->transform();
         if (center->childCount() == 0)
             continue;
-        applyShadowSetting(center->GetChild(0),
-                           {"Plane_normalis_prefab", "Plane_normalis_fbx", "Shadow_plane"},
-                           fakeShown);
+        applyBattleShadowSetting(center->GetChild(0),
+                                 {"Plane_normalis_prefab", "Plane_normalis_fbx", "Shadow_plane"},
+                                 fakeShown);
     }
     for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("Worker"))
-        applyShadowSetting(go->transform(), {"Shadow_plane"}, fakeShown);
+        applyBattleShadowSetting(go->transform(), {"Shadow_plane"}, fakeShown);
 }
 
 void SceneBattle::removeShadowsOnUnits() {
     const bool fakeShown = BESetting::ShadowsEnabled != 1;
     for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("Unit"))
-        applyShadowSetting(go->transform(), {"unit_shadow"}, fakeShown);
+        applyBattleShadowSetting(go->transform(), {"unit_shadow"}, fakeShown);
 }

@@ -65,7 +65,7 @@ void startPulse(const std::shared_ptr<BattleButton>& button) {
         button->SelectToggle();
 }
 
-void setInteractable(engine::GameObject* go, bool interactable) {
+void setButtonsInteractable(engine::GameObject* go, bool interactable) {
     if (!go)
         return;
     if (auto* button = go->GetComponentInChildren<engine::Button>(true))
@@ -345,7 +345,7 @@ void SceneBattle::tutorialTapDone(bool hideOverlay) {
         if (engine::GameObject* panel = go_TutorialPanel.get())
             panel->SetActive(false);
     }
-    setInteractable(goButtonRetreat.get(), true);
+    setButtonsInteractable(goButtonRetreat.get(), true);
     if (engine::Button* next = nextOpponentBtn.get())
         next->setInteractable(true);
 }

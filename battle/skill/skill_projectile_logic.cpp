@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+constexpr glm::vec3 kModelForward{0.0f, 0.0f, 1.0f};
 
 template <class T>
 void eraseRef(std::vector<engine::Ref<T>>& list, const T* item) {
@@ -255,8 +255,8 @@ void SkillProjectileLogic::fireballLands() {
             area->f_damage = f_damage;
         const glm::vec3 position = transform()->position();
         go->transform()->setPosition(position);
-        go->transform()->setRotation(
-            engine::Quaternion::FromToRotation(kForward, engine::Vector3::Normalize(position)));
+        go->transform()->setRotation(engine::Quaternion::FromToRotation(
+            kModelForward, engine::Vector3::Normalize(position)));
         if (!go->activeSelf())
             go->SetActive(true);
         impact->Play();

@@ -19,7 +19,7 @@
 
 namespace {
 
-using Handoff = ConnectPanel::Handoff;
+using PanelHandoff = ConnectPanel::Handoff;
 
 void clearPlaceholders(engine::InputField* field) {
     if (!field)
@@ -31,14 +31,14 @@ void clearPlaceholders(engine::InputField* field) {
 
 }  // namespace
 
-void Handoff::serverConnected() {
+void PanelHandoff::serverConnected() {
     if (auto manager = KCommManager::instance.load()) {
         engine::Log::info("request: loginRequest (mail)");
         manager->loginToServer(nullptr);
     }
 }
 
-void Handoff::loginFinished() {
+void PanelHandoff::loginFinished() {
     b_canLoadIntro = true;
 }
 
@@ -73,9 +73,9 @@ void ConnectPanel::Awake() {
 void ConnectPanel::listen() {
     events_.clear();
     events_ += KComm::KEventConnected.subscribe(
-        KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
+        KComm::KConnected::bind<&PanelHandoff::serverConnected>(handoff));
     events_ += KComm::KEventLoginFinished.subscribe(
-        KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
+        KComm::KConnected::bind<&PanelHandoff::loginFinished>(handoff));
 }
 
 void ConnectPanel::OnDestroy() {

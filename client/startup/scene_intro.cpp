@@ -26,7 +26,7 @@
 
 namespace {
 
-using Handoff = SceneIntro::Handoff;
+using IntroHandoff = SceneIntro::Handoff;
 
 engine::platform::Platform& platform() {
     return engine::platform::Platform::current();
@@ -44,7 +44,7 @@ void openPage(const std::string& url, const char* what) {
 
 // --- handlers (receive thread) ---
 
-void Handoff::sendLogin() {
+void IntroHandoff::sendLogin() {
     std::optional<KLogin> copy;
     {
         std::lock_guard lock(loginMutex);
@@ -64,25 +64,25 @@ void Handoff::sendLogin() {
     }
 }
 
-void Handoff::serverConnected() {
+void IntroHandoff::serverConnected() {
     connected = true;
     sendLogin();
 }
 
-void Handoff::loginFinished() {
+void IntroHandoff::loginFinished() {
     isLoginFinished = true;
 }
 
-void Handoff::NewVersionAvailable() {
+void IntroHandoff::NewVersionAvailable() {
     b_isNewVersion = true;
 }
 
-void Handoff::AttackFinishedNotify() {
+void IntroHandoff::AttackFinishedNotify() {
     isAttackFinished = true;
     canLoadScene = true;
 }
 
-void Handoff::ReconnectDone() {
+void IntroHandoff::ReconnectDone() {
     // Only a resume the intro started itself leads to the log-in (once).
     if (loginAfterResume.exchange(false)) {
         connected = true;
@@ -90,11 +90,11 @@ void Handoff::ReconnectDone() {
     }
 }
 
-void Handoff::ReconnectFailed() {
+void IntroHandoff::ReconnectFailed() {
     connectFailed = true;
 }
 
-void Handoff::SessionRefused(std::int32_t result) {
+void IntroHandoff::SessionRefused(std::int32_t result) {
     sessionRefused = result;
 }
 
@@ -114,26 +114,27 @@ void subscribeOnce(engine::Connection& slot, Event& event, typename Event::Handl
 
 void SceneIntro::subscribeConnected() {
     subscribeOnce(subscriptions_.connected, KComm::KEventConnected,
-                  KComm::KConnected::bind<&Handoff::serverConnected>(handoff));
+                  KComm::KConnected::bind<&IntroHandoff::serverConnected>(handoff));
     subscribeOnce(subscriptions_.sessionRefused, KComm::KEventSessionRefused,
-                  KComm::KSessionRefused::bind<&Handoff::SessionRefused>(handoff));
+                  KComm::KSessionRefused::bind<&IntroHandoff::SessionRefused>(handoff));
 }
 
 void SceneIntro::subscribeLoginFinished() {
     subscribeOnce(subscriptions_.loginFinished, KComm::KEventLoginFinished,
-                  KComm::KConnected::bind<&Handoff::loginFinished>(handoff));
+                  KComm::KConnected::bind<&IntroHandoff::loginFinished>(handoff));
 }
 
 void SceneIntro::subscribeReconnectDone() {
     subscribeOnce(subscriptions_.reconnectDone, KComm::KEventReconnectDone,
-                  KComm::KReconnectDone::bind<&Handoff::ReconnectDone>(handoff));
+                  KComm::KReconnectDone::bind<&IntroHandoff::ReconnectDone>(handoff));
     subscribeOnce(subscriptions_.reconnectFailed, KComm::KEventReconnectFailed,
-                  KComm::KReconnectFailed::bind<&Handoff::ReconnectFailed>(handoff));
+                  KComm::KReconnectFailed::bind<&IntroHandoff::ReconnectFailed>(handoff));
 }
 
 void SceneIntro::subscribeAttackFinished() {
-    subscribeOnce(subscriptions_.attackFinished, KComm::KEventUnderAttackFinished,
-                  KComm::KUnderAttackFinishedNotify::bind<&Handoff::AttackFinishedNotify>(handoff));
+    subscribeOnce(
+        subscriptions_.attackFinished, KComm::KEventUnderAttackFinished,
+        KComm::KUnderAttackFinishedNotify::bind<&IntroHandoff::AttackFinishedNotify>(handoff));
 }
 
 void SceneIntro::OnDestroy() {
@@ -223,7 +224,7 @@ void SceneIntro::Awake() {
     if (go_needLoginDialog)
         go_needLoginDialog->SetActive(false);
     subscribeOnce(subscriptions_.newVersion, KComm::KEventNewVersion,
-                  KComm::KNewVersionAvailable::bind<&Handoff::NewVersionAvailable>(handoff));
+                  KComm::KNewVersionAvailable::bind<&IntroHandoff::NewVersionAvailable>(handoff));
     if (!KPlayerData::isReconnect) {
         subscribeConnected();
         subscribeLoginFinished();

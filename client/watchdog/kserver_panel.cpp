@@ -25,7 +25,7 @@
 
 namespace {
 
-using Handoff = KServerPanel::Handoff;
+using ServerPanelHandoff = KServerPanel::Handoff;
 
 std::string requestName(const KorvelinGameComm::KMessage& message) {
     // The root key of the request's JSON text: {"<key>":...}.
@@ -43,7 +43,7 @@ std::string requestName(const KorvelinGameComm::KMessage& message) {
 
 // --- hand-off (network threads) ---
 
-void Handoff::onSent() {
+void ServerPanelHandoff::onSent() {
     std::lock_guard lock(mutex);
     state = eCS_DATASEND;
     sendPending = true;
@@ -51,17 +51,17 @@ void Handoff::onSent() {
     b_removeServerLoading = false;
 }
 
-void Handoff::onReconnectDone() {
+void ServerPanelHandoff::onReconnectDone() {
     std::lock_guard lock(mutex);
     b_reconnectDone = true;
 }
 
-void Handoff::onReconnectFailed() {
+void ServerPanelHandoff::onReconnectFailed() {
     std::lock_guard lock(mutex);
     b_needRelogin = true;
 }
 
-void Handoff::onRemoveServerLoading(bool) {
+void ServerPanelHandoff::onRemoveServerLoading(bool) {
     std::lock_guard lock(mutex);
     if (state == eCS_DATASEND)
         b_removeServerLoading = true;
@@ -74,7 +74,8 @@ void KServerPanel::DataSent() {
 // --- the registered watchdog (main thread) ---
 
 KServerPanel* ServerPanelInstance::get() const {
-    const auto* handoff = dynamic_cast<const Handoff*>(ServerPanelPresence::current().get());
+    const auto* handoff =
+        dynamic_cast<const ServerPanelHandoff*>(ServerPanelPresence::current().get());
     return handoff ? handoff->owner.get() : nullptr;
 }
 
@@ -153,11 +154,11 @@ void KServerPanel::AddEvents() {
     // the subscriptions a closed connection dropped are gone already.
     RemoveEvents();
     events_ += KComm::KEventReconnectDone.subscribe(
-        KComm::KReconnectDone::bind<&Handoff::onReconnectDone>(handoff_));
+        KComm::KReconnectDone::bind<&ServerPanelHandoff::onReconnectDone>(handoff_));
     events_ += KComm::KEventReconnectFailed.subscribe(
-        KComm::KReconnectFailed::bind<&Handoff::onReconnectFailed>(handoff_));
+        KComm::KReconnectFailed::bind<&ServerPanelHandoff::onReconnectFailed>(handoff_));
     events_ += KComm::KEventRemoveServerLoading.subscribe(
-        KComm::KRemoveServerLoading::bind<&Handoff::onRemoveServerLoading>(handoff_));
+        KComm::KRemoveServerLoading::bind<&ServerPanelHandoff::onRemoveServerLoading>(handoff_));
 }
 
 void KServerPanel::RemoveEvents() {

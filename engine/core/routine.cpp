@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-constexpr double kEpsilon = 1e-9;
+constexpr double kDueEpsilon = 1e-9;
 
 // The pool's allocator, rounding every block up to whole cache lines. The pool's slabs start
 // on a line, so such blocks do too, and a routine's state (after the shared count) keeps the
@@ -363,10 +363,10 @@ int Engine::firstSatisfied(detail::RoutineState& s, std::uint64_t phaseSerial, d
                 ready = Point == wait::Kind::EndOfFrame && w.requestSerial <= phaseSerial;
                 break;
             case wait::Kind::Seconds:
-                ready = kFramePoint && laterFrame && time_.time + kEpsilon >= w.due;
+                ready = kFramePoint && laterFrame && time_.time + kDueEpsilon >= w.due;
                 break;
             case wait::Kind::Realtime:
-                ready = kFramePoint && laterFrame && realtime + kEpsilon >= w.due;
+                ready = kFramePoint && laterFrame && realtime + kDueEpsilon >= w.due;
                 break;
             case wait::Kind::Until:
                 if (kFramePoint && laterFrame) {
@@ -502,10 +502,10 @@ void Engine::checkWait(std::size_t index, const RoutinePass& pass) {
             ready = Point == wait::Kind::EndOfFrame && s->requestSerial <= pass.phaseSerial;
             break;
         case wait::Kind::Seconds:
-            ready = kFramePoint && laterFrame && time_.time + kEpsilon >= s->due;
+            ready = kFramePoint && laterFrame && time_.time + kDueEpsilon >= s->due;
             break;
         case wait::Kind::Realtime:
-            ready = kFramePoint && laterFrame && pass.realtime + kEpsilon >= s->due;
+            ready = kFramePoint && laterFrame && pass.realtime + kDueEpsilon >= s->due;
             break;
         case wait::Kind::Until:
             if (kFramePoint && laterFrame) {
@@ -531,7 +531,7 @@ void Engine::checkWait(std::size_t index, const RoutinePass& pass) {
         }
         case wait::Kind::Child:
             if (kFramePoint && s->hasDeadline && laterFrame &&
-                (s->deadlineRealtime ? pass.realtime : time_.time) + kEpsilon >= s->due) {
+                (s->deadlineRealtime ? pass.realtime : time_.time) + kDueEpsilon >= s->due) {
                 timeOutChildWait(*s);
                 ready = true;
             }

@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-const TimeState* state() {
+const TimeState* timeState() {
     Engine* e = Engine::currentOrNull();
     return e ? &e->timeState() : nullptr;
 }
@@ -18,21 +18,21 @@ TimeState* mutableState() {
 }  // namespace
 
 float Time::deltaTime() {
-    auto* s = state();
+    auto* s = timeState();
     if (!s)
         return 0.0f;
     return static_cast<float>(s->inFixedStep ? s->fixedDeltaTime : s->deltaTime);
 }
 float Time::unscaledDeltaTime() {
-    auto* s = state();
+    auto* s = timeState();
     return s ? static_cast<float>(s->unscaledDeltaTime) : 0.0f;
 }
 float Time::smoothDeltaTime() {
-    auto* s = state();
+    auto* s = timeState();
     return s ? static_cast<float>(s->smoothDeltaTime) : 0.0f;
 }
 float Time::fixedDeltaTime() {
-    auto* s = state();
+    auto* s = timeState();
     return s ? static_cast<float>(s->fixedDeltaTime) : 0.02f;
 }
 void Time::setFixedDeltaTime(float seconds) {
@@ -40,7 +40,7 @@ void Time::setFixedDeltaTime(float seconds) {
         s->fixedDeltaTime = seconds;
 }
 float Time::maximumDeltaTime() {
-    auto* s = state();
+    auto* s = timeState();
     return s ? static_cast<float>(s->maximumDeltaTime) : 0.333f;
 }
 void Time::setMaximumDeltaTime(float seconds) {
@@ -48,7 +48,7 @@ void Time::setMaximumDeltaTime(float seconds) {
         s->maximumDeltaTime = seconds;
 }
 double Time::timeAsDouble() {
-    auto* s = state();
+    auto* s = timeState();
     if (!s)
         return 0.0;
     return s->inFixedStep ? s->fixedTime : s->time;
@@ -57,7 +57,7 @@ float Time::time() {
     return static_cast<float>(timeAsDouble());
 }
 double Time::unscaledTimeAsDouble() {
-    auto* s = state();
+    auto* s = timeState();
     return s ? s->unscaledTime : 0.0;
 }
 float Time::unscaledTime() {
@@ -71,7 +71,7 @@ float Time::realtimeSinceStartup() {
     return static_cast<float>(realtimeSinceStartupAsDouble());
 }
 float Time::timeScale() {
-    auto* s = state();
+    auto* s = timeState();
     return s ? static_cast<float>(s->timeScale) : 1.0f;
 }
 void Time::setTimeScale(float scale) {
@@ -79,7 +79,7 @@ void Time::setTimeScale(float scale) {
         s->timeScale = std::max(0.0f, scale);
 }
 int Time::frameCount() {
-    auto* s = state();
+    auto* s = timeState();
     return s ? static_cast<int>(s->frameCount) : 0;
 }
 std::chrono::system_clock::time_point Time::utcNow() {

@@ -6,7 +6,7 @@ namespace engine {
 
 namespace {
 
-struct State {
+struct InputState {
     std::shared_ptr<InputDriver> driver;
     std::vector<Touch> touches;
     struct Tracked {
@@ -26,8 +26,8 @@ struct State {
     std::vector<KeyCode> prevKeys;
 };
 
-State& state() {
-    static State s;
+InputState& inputState() {
+    static InputState s;
     return s;
 }
 
@@ -38,39 +38,40 @@ bool contains(const std::vector<KeyCode>& keys, KeyCode k) {
 }  // namespace
 
 void Input::setDriver(std::shared_ptr<InputDriver> driver) {
-    state().driver = std::move(driver);
+    inputState().driver = std::move(driver);
 }
 
 std::shared_ptr<InputDriver> Input::driver() {
-    return state().driver;
+    return inputState().driver;
 }
 
 void Input::reset() {
-    state() = State{};
+    inputState() = InputState{};
 }
 
 void Input::clearFrameState() {
-    auto driver = state().driver;
-    state() = State{};
-    state().driver = std::move(driver);
+    auto driver = inputState().driver;
+    inputState() = InputState{};
+    inputState().driver = std::move(driver);
 }
 
 void Input::update(double time, float deltaTime) {
-    State& s = state();
+    InputState& s = inputState();
     RawInput raw;
     if (s.driver)
         s.driver->sample(time, raw);
 
     // Touches: match fingers by id against the last frame.
     std::vector<Touch> touches;
-    std::vector<State::Tracked> next;
+    std::vector<InputState::Tracked> next;
     std::vector<std::pair<long, Touch>> ordered;
     for (const auto& f : raw.fingers) {
         if (std::any_of(next.begin(), next.end(),
-                        [&](const State::Tracked& t) { return t.fingerId == f.fingerId; }))
+                        [&](const InputState::Tracked& t) { return t.fingerId == f.fingerId; }))
             continue;  // a driver reporting one finger twice: keep the first
-        auto prev = std::find_if(s.fingers.begin(), s.fingers.end(),
-                                 [&](const State::Tracked& t) { return t.fingerId == f.fingerId; });
+        auto prev =
+            std::find_if(s.fingers.begin(), s.fingers.end(),
+                         [&](const InputState::Tracked& t) { return t.fingerId == f.fingerId; });
         Touch t;
         t.fingerId = f.fingerId;
         t.position = f.position;
@@ -92,7 +93,7 @@ void Input::update(double time, float deltaTime) {
         ordered.emplace_back(order, t);
     }
     for (const auto& prev : s.fingers) {
-        bool still = std::any_of(next.begin(), next.end(), [&](const State::Tracked& t) {
+        bool still = std::any_of(next.begin(), next.end(), [&](const InputState::Tracked& t) {
             return t.fingerId == prev.fingerId;
         });
         if (still)
@@ -131,64 +132,65 @@ void Input::update(double time, float deltaTime) {
 }
 
 int Input::touchCount() {
-    return static_cast<int>(state().touches.size());
+    return static_cast<int>(inputState().touches.size());
 }
 
 Touch Input::GetTouch(int index) {
-    const auto& t = state().touches;
+    const auto& t = inputState().touches;
     if (index < 0 || index >= static_cast<int>(t.size()))
         return Touch{};
     return t[static_cast<std::size_t>(index)];
 }
 
 const std::vector<Touch>& Input::touches() {
-    return state().touches;
+    return inputState().touches;
 }
 glm::vec2 Input::mousePosition() {
-    return state().mousePosition;
+    return inputState().mousePosition;
 }
 bool Input::mousePresent() {
-    return state().mousePresent;
+    return inputState().mousePresent;
 }
 
 bool Input::GetMouseButton(int button) {
     if (button < 0 || button > 2)
         return false;
-    return state().held[static_cast<std::size_t>(button)];
+    return inputState().held[static_cast<std::size_t>(button)];
 }
 
 bool Input::GetMouseButtonDown(int button) {
     if (button < 0 || button > 2)
         return false;
     auto b = static_cast<std::size_t>(button);
-    return state().held[b] && !state().prevHeld[b];
+    return inputState().held[b] && !inputState().prevHeld[b];
 }
 
 bool Input::GetMouseButtonUp(int button) {
     if (button < 0 || button > 2)
         return false;
     auto b = static_cast<std::size_t>(button);
-    return !state().held[b] && state().prevHeld[b];
+    return !inputState().held[b] && inputState().prevHeld[b];
 }
 
 glm::vec2 Input::mouseScrollDelta() {
-    return state().scroll;
+    return inputState().scroll;
 }
 float Input::mouseWheelAxis() {
-    return state().scroll.y * 0.1f;
+    return inputState().scroll.y * 0.1f;
 }
 
 bool Input::GetKey(KeyCode key) {
-    return contains(state().keys, key);
+    return contains(inputState().keys, key);
 }
 bool Input::GetKeyDown(KeyCode key) {
-    return contains(state().keys, key) && !contains(state().prevKeys, key);
+    return contains(inputState().keys, key) && !contains(inputState().prevKeys, key);
 }
 bool Input::GetKeyUp(KeyCode key) {
-    return !contains(state().keys, key) && contains(state().prevKeys, key);
+    return !contains(inputState().keys, key) && contains(inputState().prevKeys, key);
 }
 bool Input::anyKey() {
-    return !state().keys.empty() || state().held[0] || state().held[1] || state().held[2];
+    return !inputState().keys.empty() || inputState().held[0] || inputState().held[1] ||
+           inputState().held[2];
 }
 
 }  // namespace engine

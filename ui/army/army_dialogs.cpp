@@ -16,12 +16,12 @@ namespace {
 
 using namespace dialogshell;
 
-std::shared_ptr<engine::Template> rowTemplate() {
+std::shared_ptr<engine::Template> armyRowTemplate() {
     return dialogshell::RegisteredTemplate("Prefabs/UI/CardRow", [](engine::GameObject&) {});
 }
 
 template <class Card>
-std::shared_ptr<engine::Template> cardTemplate(const char* path) {
+std::shared_ptr<engine::Template> armyCardTemplate(const char* path) {
     return dialogshell::RegisteredTemplate(path, [](engine::GameObject& root) {
         root.AddComponent<engine::Image>();
         engine::Transform* tr = root.transform();
@@ -58,7 +58,7 @@ void makeList(const char* name, engine::Transform* parent,
     auto* list = shell.root->AddComponent<List>();
     list->Dialog = shell.panelImage;
     list->rt_content = engine::GetRectTransform(content);
-    list->rowTemplate = rowTemplate();
+    list->rowTemplate = armyRowTemplate();
     list->cardTemplate = card;
     list->closeButton = MakeButton("Close", shell.panel->transform());
     shell.root->SetActive(true);
@@ -101,9 +101,9 @@ void makeUpgrade(const char* name, engine::Transform* parent) {
 
 void CreateArmyDialogs(engine::Transform* parent) {
     makeList<UIDialogArmyTraining>("UIDialogArmyTraining", parent,
-                                   cardTemplate<KArmyCard>("Prefabs/UI/ArmyCard"));
+                                   armyCardTemplate<KArmyCard>("Prefabs/UI/ArmyCard"));
     makeList<UIDialogSkillTraining>("UIDialogSkillTraining", parent,
-                                    cardTemplate<KSkillCard>("Prefabs/UI/SkillCard"));
+                                    armyCardTemplate<KSkillCard>("Prefabs/UI/SkillCard"));
     makeInfo<UIDialogArmyInfo>("UIDialogArmyInfo", parent);
     makeInfo<UIDialogSkillInfo>("UIDialogSkillInfo", parent);
     makeUpgrade<UIDialogArmyUpgrade>("UIDialogArmyUpgrade", parent);

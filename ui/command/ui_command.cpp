@@ -26,16 +26,16 @@
 
 namespace {
 
-constexpr float kSlideSeconds = 0.2f;
+constexpr float kCommandSlideSeconds = 0.2f;
 constexpr float kSlideStep = 0.03f;
-constexpr double kRequestDelay = 0.2;
+constexpr double kCommandRequestDelay = 0.2;
 constexpr double kGemPriceDelay = 0.1;
-constexpr double kTutorialDelay = 0.3;
+constexpr double kCommandTutorialDelay = 0.3;
 constexpr double kArrowDelay = 0.2;
-constexpr float kSoundInterval = 1.0f;
+constexpr float kCommandSoundInterval = 1.0f;
 
-void play(KAudioManager::eSound sound) {
-    KAudioManager::PlayOneShot(sound, kSoundInterval);
+void playCommandSound(KAudioManager::eSound sound) {
+    KAudioManager::PlayOneShot(sound, kCommandSoundInterval);
 }
 
 bool isDecoration(const Building& b) {
@@ -173,8 +173,8 @@ void UICommand::Hide() {
 
 void UICommand::slide(float fromY, float toY) {
     StopCoroutine(moveRoutine);
-    moveRoutine =
-        StartCoroutine(TweenMov(rtTransform, {0.0f, fromY}, {0.0f, toY}, kSlideSeconds, 0.0f));
+    moveRoutine = StartCoroutine(
+        TweenMov(rtTransform, {0.0f, fromY}, {0.0f, toY}, kCommandSlideSeconds, 0.0f));
 }
 
 void UICommand::Reset() {
@@ -300,7 +300,7 @@ void UICommand::ButtonClicked(CommandType type) {
     if (b->OnceLanded) {
         switch (type) {
             case CommandType::Info:
-                play(KAudioManager::eSound::eS_BUTTON_1);
+                playCommandSound(KAudioManager::eSound::eS_BUTTON_1);
                 Hide();
                 if (manager) {
                     UIDialogMessage::isModalShow = true;
@@ -308,7 +308,7 @@ void UICommand::ButtonClicked(CommandType type) {
                 }
                 return;
             case CommandType::Upgrade:
-                play(KAudioManager::eSound::eS_BUTTON_1);
+                playCommandSound(KAudioManager::eSound::eS_BUTTON_1);
                 if (manager) {
                     UIDialogMessage::isModalShow = true;
                     manager->getBuildingInfoByID(b->s_UniqueID);
@@ -317,13 +317,13 @@ void UICommand::ButtonClicked(CommandType type) {
             case CommandType::UpgradeCancel:
                 if (!canTap)
                     return;
-                play(KAudioManager::eSound::eS_BUTTON_2);
+                playCommandSound(KAudioManager::eSound::eS_BUTTON_2);
                 UIDialogMessage::Show("Cancel current upgrade?", "Stop",
                                       std::string("Cancel Upgrade ?"), UIDialogMessage::eBB_ABORT,
                                       b->gameObject());
                 return;
             case CommandType::UpgradeFinish: {
-                play(KAudioManager::eSound::eS_BUTTON_1);
+                playCommandSound(KAudioManager::eSound::eS_BUTTON_1);
                 const bool knownJob =
                     b->ea_Type >= KComm::eAO_BUILDING && b->ea_Type <= KComm::eAO_ARMY_TRAINING;
                 if (manager && knownJob) {
@@ -335,7 +335,7 @@ void UICommand::ButtonClicked(CommandType type) {
             case CommandType::ArmyTraining:
                 if (!canTap)
                     return;
-                play(KAudioManager::eSound::eS_BUTTON_1);
+                playCommandSound(KAudioManager::eSound::eS_BUTTON_1);
                 Hide();
                 if (manager) {
                     UIDialogMessage::isModalShow = true;
@@ -347,7 +347,7 @@ void UICommand::ButtonClicked(CommandType type) {
             case CommandType::SkillTraining:
                 if (!canTap)
                     return;
-                play(KAudioManager::eSound::eS_BUTTON_1);
+                playCommandSound(KAudioManager::eSound::eS_BUTTON_1);
                 Hide();
                 if (manager) {
                     UIDialogMessage::isModalShow = true;
@@ -357,7 +357,7 @@ void UICommand::ButtonClicked(CommandType type) {
             case CommandType::ShipFill:
                 if (KPlayerData::b_needTutorial)
                     TutorialLogicSeam::freeArrow.call();
-                play(KAudioManager::eSound::eS_BUTTON_1);
+                playCommandSound(KAudioManager::eSound::eS_BUTTON_1);
                 Hide();
                 if (manager) {
                     UIDialogMessage::isModalShow = true;
@@ -373,7 +373,7 @@ void UICommand::ButtonClicked(CommandType type) {
         case CommandType::CreateCancel: {
             if (!canTap)
                 return;
-            play(KAudioManager::eSound::eS_BUTTON_2);
+            playCommandSound(KAudioManager::eSound::eS_BUTTON_2);
             Hide();
             BEGround* grid = b->ground() ? b->ground() : BEGround::instance();
             if (grid) {
@@ -492,13 +492,13 @@ engine::Routine UICommand::gemPriceRoutine(std::string uniqueId, int type) {
 }
 
 engine::Routine UICommand::tutorialStepRoutine() {
-    co_await engine::wait::seconds(kTutorialDelay);
+    co_await engine::wait::seconds(kCommandTutorialDelay);
     if (auto manager = KCommManager::instance.load())
         manager->getTutorialObject(false);
 }
 
 engine::Routine UICommand::delayedListRoutine(int type) {
-    co_await engine::wait::seconds(kRequestDelay);
+    co_await engine::wait::seconds(kCommandRequestDelay);
     if (auto manager = KCommManager::instance.load())
         manager->getListOfAttackerObjects(type);
     else
@@ -506,7 +506,7 @@ engine::Routine UICommand::delayedListRoutine(int type) {
 }
 
 engine::Routine UICommand::delayedShipRoutine(std::string shipUniqueId) {
-    co_await engine::wait::seconds(kRequestDelay);
+    co_await engine::wait::seconds(kCommandRequestDelay);
     if (auto manager = KCommManager::instance.load())
         manager->getCurrentArmiesRequest(shipUniqueId);
     else

@@ -28,6 +28,12 @@ engine::Text* MakeText(const std::string& name, engine::Transform* parent) {
     return engine::CreateUIObject(name, parent)->AddComponent<engine::Text>();
 }
 
+engine::Text* MakePlainText(const std::string& name, engine::Transform* parent) {
+    engine::Text* text = MakeText(name, parent);
+    text->supportRichText = false;
+    return text;
+}
+
 engine::Image* MakeImage(const std::string& name, engine::Transform* parent) {
     return engine::CreateUIObject(name, parent)->AddComponent<engine::Image>();
 }

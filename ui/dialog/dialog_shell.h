@@ -32,6 +32,8 @@ Shell MakeShell(const std::string& name, engine::Transform* parent);
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent);
 // A text object `name` under parent.
 engine::Text* MakeText(const std::string& name, engine::Transform* parent);
+// A text object `name` under parent that shows its text as written (no rich-text markup).
+engine::Text* MakePlainText(const std::string& name, engine::Transform* parent);
 // An image object `name` under parent.
 engine::Image* MakeImage(const std::string& name, engine::Transform* parent);
 

@@ -2,14 +2,12 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "ui/dialog/ui_dialog_message.h"
 
 namespace {
 
-void show(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get())
-        g->SetActive(shown);
-}
+using engine::handles::show;
 
 // The first descendant with the name that carries a text.
 engine::Text* childText(const engine::Ref<engine::GameObject>& group, const char* name) {

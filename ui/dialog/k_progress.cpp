@@ -4,13 +4,12 @@
 #include "engine/core/resources.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "ui/dialog/row_templates.h"
 
 namespace {
-void write(const engine::Ref<engine::Text>& text, std::string value) {
-    if (engine::Text* t = text.get())
-        t->setText(std::move(value));
-}
+using engine::handles::write;
+
 }  // namespace
 
 void KProgress::setIconAndName(const std::string& name, int iconId) {

@@ -6,6 +6,7 @@
 #include "engine/core/resources.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_template.h"
 #include "ui/dialog/dialog_shell.h"
@@ -20,10 +21,7 @@ engine::SpritePtr sprite(const char* path) {
                                            : nullptr;
 }
 
-template <class T>
-T* child(engine::GameObject& root, const char* name) {
-    return engine::CreateUIObject(name, root.transform())->AddComponent<T>();
-}
+using engine::handles::child;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "ui/dialog/building_request.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-void write(const engine::Ref<engine::Text>& text, std::string value) {
-    if (engine::Text* t = text.get())
-        t->setText(std::move(value));
-}
+using engine::handles::write;
 
 std::string firstPiece(const std::string& buttons) {
     return buttons.substr(0, buttons.find(','));

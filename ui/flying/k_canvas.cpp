@@ -36,7 +36,7 @@ std::optional<KAudioManager::eSound> soundOfBuilding(int id) {
     }
 }
 
-void play(const std::optional<KAudioManager::eSound>& sound) {
+void playIfAny(const std::optional<KAudioManager::eSound>& sound) {
     if (sound)
         KAudioManager::PlayOneShot(*sound, kSoundInterval);
 }
@@ -135,7 +135,7 @@ engine::Routine KCanvas::StartFlyingResources(std::string uniqueID, glm::vec3 po
         co_return;
     // A copy: pools may be added while the icons go out.
     const Pool pool = *found;
-    play(l_sounds[static_cast<std::size_t>(found - ll_flyResources.data())]);
+    playIfAny(l_sounds[static_cast<std::size_t>(found - ll_flyResources.data())]);
     engine::Camera* camera = cam_main.get();
     const glm::vec3 start = camera ? camera->WorldToScreenPoint(position) : position;
     const int n = std::min(IconCount(value), static_cast<int>(pool.size()));
@@ -169,7 +169,7 @@ engine::Routine KCanvas::StartFlyingResourcesForQuest(std::int64_t mainQuestID, 
     if (!found)
         co_return;
     const Pool pool = *found;
-    play(lq_sounds[static_cast<std::size_t>(found - lq_flyResources->data())]);
+    playIfAny(lq_sounds[static_cast<std::size_t>(found - lq_flyResources->data())]);
     for (const auto& ref : pool) {
         // Gone when removeQuestRes ran meanwhile.
         KFlyingResource* icon = ref.get();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kArrived = 5.0f;
+constexpr float kLandedDistance = 5.0f;
 
 glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t) {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
@@ -82,7 +82,7 @@ void KFlyingResource::Update() {
         const glm::vec3 q = lerp(v3_controlPoint, v3_targetPos, count);
         self->setPosition(lerp(p, q, count));
     }
-    if (glm::distance(self->position(), v3_targetPos) < kArrived) {
+    if (glm::distance(self->position(), v3_targetPos) < kLandedDistance) {
         b_canFly = false;
         gameObject()->SetActive(false);
         return;

@@ -35,12 +35,6 @@ engine::InputField* makeNameField(const char* name, engine::Transform* parent) {
     return field;
 }
 
-engine::Text* plainText(const char* name, engine::Transform* parent) {
-    engine::Text* text = MakeText(name, parent);
-    text->supportRichText = false;
-    return text;
-}
-
 void makeOptions(engine::Transform* parent) {
     Shell shell = MakeShell("UIOption", parent);
     engine::Transform* panel = shell.panel->transform();
@@ -51,7 +45,7 @@ void makeOptions(engine::Transform* parent) {
     option->shadowButton = MakeButton("Shadows", panel);
     option->shadowText = MakeText("Text", option->shadowButton->transform());
     option->if_Name = makeNameField("Name", panel);
-    option->txt_nameChangeError = plainText("NameError", panel);
+    option->txt_nameChangeError = MakePlainText("NameError", panel);
     option->urlButton = MakeButton("WebPage", panel);
     option->logoutButton = MakeButton("Logout", panel);
     option->closeButton = MakeButton("Close", panel);
@@ -66,7 +60,7 @@ void makeNamePick(engine::Transform* parent) {
     engine::GameObject* titlebar = engine::CreateUIObject("Titlebar", panel);
     pick->trTitlebar = engine::GetRectTransform(titlebar);
     pick->Title = MakeText("Title", titlebar->transform());
-    pick->Message = plainText("Message", panel);
+    pick->Message = MakePlainText("Message", panel);
     engine::InputField* field = makeNameField("Input", panel);
     auto* input = field->gameObject()->AddComponent<REFInputField>();
     input->field = field;

@@ -7,7 +7,7 @@
 
 namespace {
 
-int apply(engine::Transform* root, bool shown) {
+int applyToPlanes(engine::Transform* root, bool shown) {
     if (!root)
         return 0;
     int n = 0;
@@ -38,9 +38,9 @@ int SetShadowPlanesShown(bool shown) {
             continue;
         engine::Transform* model = building->goCenter->transform();
         if (model->childCount() > 0)
-            n += apply(model->GetChild(0), shown);
+            n += applyToPlanes(model->GetChild(0), shown);
     }
     for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("Worker"))
-        n += apply(go->transform(), shown);
+        n += applyToPlanes(go->transform(), shown);
     return n;
 }

@@ -22,21 +22,15 @@ constexpr int kCardInset = 20;
 constexpr float kCardSpacing = 16.0f;
 
 // A text for what the server writes: shown as it stands.
-engine::Text* plainText(const char* name, engine::Transform* parent) {
-    engine::Text* text = MakeText(name, parent);
-    text->supportRichText = false;
-    return text;
-}
-
-std::shared_ptr<engine::Template> cardTemplate() {
+std::shared_ptr<engine::Template> questCardTemplate() {
     return RegisteredTemplate("Prefabs/UI/QuestCard", [](engine::GameObject& root) {
         root.AddComponent<engine::Image>();
         if (engine::RectTransform* rt = engine::GetRectTransform(&root))
             rt->setSizeDelta({kCardWidth, kCardHeight});
         engine::Transform* tr = root.transform();
         auto* card = root.AddComponent<KQuestCard>();
-        card->txtTitle = plainText("Title", tr);
-        card->txtDescription = plainText("Description", tr);
+        card->txtTitle = MakePlainText("Title", tr);
+        card->txtDescription = MakePlainText("Description", tr);
         card->txtProgress = MakeText("Progress", tr);
         card->imgProgressFill = MakeImage("ProgressFill", tr);
         card->imgProgressFill->type = engine::Image::Type::Filled;
@@ -85,7 +79,7 @@ void CreateQuestScreens(engine::Transform* parent) {
     auto* dialog = shell.root->AddComponent<UIDialogQuest>();
     dialog->Dialog = shell.panelImage;
     dialog->rtContent = engine::GetRectTransform(content);
-    dialog->cardTemplate = cardTemplate();
+    dialog->cardTemplate = questCardTemplate();
     dialog->closeButton = MakeButton("Close", shell.panel->transform());
     shell.root->SetActive(true);
     makeBadge(parent);

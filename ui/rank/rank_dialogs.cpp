@@ -16,7 +16,7 @@ using namespace dialogshell;
 constexpr float kRowWidth = 1000.0f;
 constexpr float kRowHeight = 100.0f;
 
-std::shared_ptr<engine::Template> rowTemplate() {
+std::shared_ptr<engine::Template> rankRowTemplate() {
     return RegisteredTemplate("Prefabs/UI/RankRow", [](engine::GameObject& root) {
         if (engine::RectTransform* rt = engine::GetRectTransform(&root))
             rt->setSizeDelta({kRowWidth, kRowHeight});
@@ -72,7 +72,7 @@ void CreateRankScreens(engine::Transform* parent) {
     auto* dialog = shell.root->AddComponent<UIDialogRank>();
     dialog->Dialog = shell.panelImage;
     dialog->switchLogic = logic;
-    dialog->go_rankPrefab = rowTemplate();
+    dialog->go_rankPrefab = rankRowTemplate();
     dialog->rtScrollview = engine::GetRectTransform(scroll);
     dialog->rtContent = engine::GetRectTransform(content);
     dialog->closeButton = MakeButton("Close", panel);

@@ -24,7 +24,7 @@ std::shared_ptr<engine::Template> unitTemplate() {
     });
 }
 
-std::shared_ptr<engine::Template> cardTemplate() {
+std::shared_ptr<engine::Template> shipCardTemplate() {
     return dialogshell::RegisteredTemplate("Prefabs/UI/ShipCard", [](engine::GameObject& root) {
         root.AddComponent<engine::Image>();
         engine::Transform* tr = root.transform();
@@ -79,7 +79,7 @@ void CreateShipDialogs(engine::Transform* parent) {
         list->rt_content = engine::GetRectTransform(content);
         list->go_ShipHorizontal =
             dialogshell::RegisteredTemplate("Prefabs/UI/CardRow", [](engine::GameObject&) {});
-        list->go_ShipCard = cardTemplate();
+        list->go_ShipCard = shipCardTemplate();
         list->closeButton = MakeButton("Close", shell.panel->transform());
         shell.root->SetActive(true);
     }

@@ -10,7 +10,7 @@
 #include "ui/ship/k_ship_card.h"
 
 namespace {
-constexpr double kTutorialDelay = 0.2;
+constexpr double kShipTutorialDelay = 0.2;
 }
 
 void UIDialogShip::Awake() {
@@ -54,7 +54,7 @@ engine::Routine UIDialogShip::buildAtEndOfFrame() {
 }
 
 engine::Routine UIDialogShip::tutorialStepRoutine() {
-    co_await engine::wait::seconds(kTutorialDelay);
+    co_await engine::wait::seconds(kShipTutorialDelay);
     if (auto manager = KCommManager::instance.load())
         manager->getTutorialObject(false);
 }

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/toggle.h"
@@ -331,10 +332,7 @@ void UIShop::Hide() {
 
 namespace {
 
-template <class T>
-T* child(engine::GameObject& root, const char* name) {
-    return engine::CreateUIObject(name, root.transform())->AddComponent<T>();
-}
+using engine::handles::child;
 
 std::shared_ptr<engine::Template> tileTemplate() {
     return dialogshell::RegisteredTemplate("Prefabs/UI/ShopItem", [](engine::GameObject& root) {

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/handles.h"
 #include "engine/ui/selectable.h"
 #include "ui/counters/be_number.h"
 #include "ui/counters/k_resource_icons.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-void write(const engine::Ref<engine::Text>& text, std::string value) {
-    if (engine::Text* t = text.get())
-        t->setText(std::move(value));
-}
+using engine::handles::write;
 
 void setActive(const engine::Ref<engine::GameObject>& go, bool active) {
     if (engine::GameObject* g = go.get())
