@@ -45,13 +45,13 @@ using KorvelinGameComm::SessionState;
 using KLoginResponse = KorvelinGameComm::protocol::messages::generic::login::KLoginResponse;
 using receivetest::Collector;
 
-constexpr auto kSessionWait = 3000ms;
+constexpr auto kWait = 3000ms;
 constexpr std::uint16_t kPingRequest = 4;
 constexpr std::uint16_t kPingAnswer = 5;
 
 // Polls a condition until it holds or the time runs out.
 template <class F>
-bool waitUntil(F condition, std::chrono::milliseconds timeout = kSessionWait) {
+bool waitUntil(F condition, std::chrono::milliseconds timeout = kWait) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -94,14 +94,14 @@ class EndToEnd : public ::testing::Test {
     std::unique_ptr<KGameCommServer> session(std::chrono::milliseconds ping = 60s) {
         auto c = client(ping);
         EXPECT_TRUE(c->ConnectToServer());
-        const auto answer = collector_->WaitForType<CreateSessionResponse>(2, kSessionWait);
+        const auto answer = collector_->WaitForType<CreateSessionResponse>(2, kWait);
         EXPECT_NE(answer, nullptr);
         return c;
     }
 
     template <class M>
     std::shared_ptr<const M> waitFor(std::int32_t type) {
-        return collector_->WaitForType<M>(type, kSessionWait);
+        return collector_->WaitForType<M>(type, kWait);
     }
 
     engine::LogCapture log_{engine::LogLevel::Debug};
@@ -125,7 +125,7 @@ TEST_F(EndToEnd, CreatesASessionAndExchangesScrambledCompressedJson) {
     login.LoginRequest().Password("secret-pass");
     c->SendMessageToServer(login);
 
-    const auto request = server_.waitForRequest("loginRequest", kSessionWait);
+    const auto request = server_.waitForRequest("loginRequest", kWait);
     ASSERT_TRUE(request);
     EXPECT_TRUE(request->error.empty()) << request->error;
     EXPECT_EQ(request->header.compression, 1);
@@ -160,7 +160,7 @@ TEST_F(EndToEnd, MessagesAreDeliveredOnTheReceiveThreadInArrivalOrder) {
         ASSERT_TRUE(
             server_.sendJson(R"({"getShopResponse":{"result":)" + std::to_string(i) + "}}"));
     }
-    ASSERT_TRUE(collector_->WaitFor(before + 20, kSessionWait));
+    ASSERT_TRUE(collector_->WaitFor(before + 20, kWait));
     const auto messages = collector_->Messages();
     for (int i = 0; i < 20; ++i) {
         const auto m = std::dynamic_pointer_cast<const KResponseMessage>(messages[before + i]);
@@ -168,7 +168,7 @@ TEST_F(EndToEnd, MessagesAreDeliveredOnTheReceiveThreadInArrivalOrder) {
         EXPECT_EQ(m->Result, i);
     }
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(recorded.wait_for(lock, kSessionWait, [&] { return threads.size() >= 20; }));
+    ASSERT_TRUE(recorded.wait_for(lock, kWait, [&] { return threads.size() >= 20; }));
     ASSERT_EQ(threads.size(), 20u);
     EXPECT_NE(threads[0], std::this_thread::get_id());
     EXPECT_TRUE(
@@ -244,7 +244,7 @@ TEST_F(EndToEnd, ShortCreateAnswerChangesNothing) {
     server_.setSession(script);
     auto c = client();
     ASSERT_TRUE(c->ConnectToServer());
-    ASSERT_TRUE(server_.waitForType(1, kSessionWait));
+    ASSERT_TRUE(server_.waitForType(1, kWait));
     ts::SendOptions plain;
     plain.compress = false;
     plain.scramble = false;
@@ -265,7 +265,7 @@ TEST_F(EndToEnd, ASecondCreateAnswerReplacesTheSession) {
     plain.scramble = false;
     const ts::Bytes body = ts::createSessionAnswerBody(0, 2002, "relogin-token");
     ASSERT_TRUE(server_.sendFrame(2, body, plain));
-    ASSERT_TRUE(collector_->WaitFor(2, kSessionWait));
+    ASSERT_TRUE(collector_->WaitFor(2, kWait));
     EXPECT_EQ(BaseProtocol::GetHandShakeSessionID(), 2002);
     EXPECT_EQ(BaseProtocol::GetHandShakeToken(), "relogin-token");
     EXPECT_EQ(Encryption::seed(), ts::tokenSeed("relogin-token"));
@@ -278,18 +278,18 @@ TEST_F(EndToEnd, ResumesTheSessionOnANewConnection) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(server_.sendJson(R"({"getShopResponse":{"result":0}})"));
     }
-    ASSERT_TRUE(collector_->WaitFor(4, kSessionWait));
+    ASSERT_TRUE(collector_->WaitFor(4, kWait));
     const std::uint16_t acked = BaseProtocol::GetACKdSequence();
     EXPECT_NE(acked, 0);
     first->CloseConnection();
-    ASSERT_TRUE(server_.waitForDisconnect(kSessionWait));
+    ASSERT_TRUE(server_.waitForDisconnect(kWait));
     EXPECT_THROW(first->SendMessageToServer(KorvelinGameComm::KGetKorvelinDatabaseRequest()),
                  std::exception);
 
     const std::size_t from = server_.frameCount();
     auto second = client();
     ASSERT_TRUE(second->ReConnectToServer());
-    const auto resume = server_.waitForType(7, kSessionWait, from);
+    const auto resume = server_.waitForType(7, kWait, from);
     ASSERT_TRUE(resume);
     ASSERT_TRUE(resume->resume);
     EXPECT_EQ(resume->resume->sessionId, 1001);
@@ -304,7 +304,7 @@ TEST_F(EndToEnd, ResumesTheSessionOnANewConnection) {
     EXPECT_EQ(BaseProtocol::GetACKdSequence(), acked);  // a resume answer does not move it
 
     second->SendMessageToServer(KorvelinGameComm::KGetKorvelinDatabaseRequest());
-    const auto next = server_.waitForRequest("getKorvelinDatabaseRequest", kSessionWait, from);
+    const auto next = server_.waitForRequest("getKorvelinDatabaseRequest", kWait, from);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->header.sequence, 1);
 }
@@ -313,7 +313,7 @@ TEST_F(EndToEnd, PingsFollowEachAnswerAndTheServersPingIsAnswered) {
     constexpr auto kInterval = 80ms;
     auto c = session(kInterval);
     const auto start = std::chrono::steady_clock::now();
-    const auto first = server_.waitForType(kPingRequest, kSessionWait);
+    const auto first = server_.waitForType(kPingRequest, kWait);
     ASSERT_TRUE(first);
     EXPECT_GE(std::chrono::steady_clock::now() - start, kInterval - 10ms);
     // Answered by the server: the next ones follow.
@@ -321,12 +321,12 @@ TEST_F(EndToEnd, PingsFollowEachAnswerAndTheServersPingIsAnswered) {
         [n = 0](const ts::ReceivedFrame& f) mutable {
             return f.header.type == kPingRequest && ++n == 3;
         },
-        kSessionWait);
+        kWait);
     ASSERT_TRUE(third);
 
     const std::size_t from = server_.frameCount();
     ASSERT_TRUE(server_.sendPing());
-    const auto answer = server_.waitForType(kPingAnswer, kSessionWait, from);
+    const auto answer = server_.waitForType(kPingAnswer, kWait, from);
     ASSERT_TRUE(answer);
 }
 
@@ -334,7 +334,7 @@ TEST_F(EndToEnd, NoSecondPingWhileTheFirstIsUnanswered) {
     server_.setAnswerPings(false);
     constexpr auto kInterval = 40ms;
     auto c = session(kInterval);
-    ASSERT_TRUE(server_.waitForType(kPingRequest, kSessionWait));
+    ASSERT_TRUE(server_.waitForType(kPingRequest, kWait));
     std::this_thread::sleep_for(kInterval * 6);
     const auto frames = server_.frames();
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
@@ -367,8 +367,8 @@ TEST_F(EndToEnd, ManyThreadsSendingGetUniqueNumbersInWireOrder) {
     }
     EXPECT_EQ(failures.load(), 0);
     ASSERT_TRUE(server_.waitForFrame(
-        [&](const ts::ReceivedFrame& f) { return f.index + 1 >= from + kThreads * kEach; },
-        kSessionWait, from));
+        [&](const ts::ReceivedFrame& f) { return f.index + 1 >= from + kThreads * kEach; }, kWait,
+        from));
     const auto frames = server_.frames();
     std::set<std::uint16_t> seen;
     std::uint16_t previous = 0;
@@ -392,7 +392,7 @@ TEST_F(EndToEnd, RequestTypesWithoutSerializerAreRefusedAndNothingIsSent) {
     c->SendMessageToServer(KMessage(33, "testRequest"));
     EXPECT_EQ(log_.count("Invalid message type!"), 2u);
     c->SendMessageToServer(KorvelinGameComm::KGetKorvelinDatabaseRequest());
-    const auto next = server_.waitForFrame([](const auto&) { return true; }, kSessionWait, from);
+    const auto next = server_.waitForFrame([](const auto&) { return true; }, kWait, from);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->rootKey, "getKorvelinDatabaseRequest");
 }
@@ -418,7 +418,7 @@ TEST_F(EndToEnd, ChunkingsOfTheServerAreReassembled) {
             server_.jsonFrame(R"({"loginResponse":{"result":1,"nickname":")" + pad + "\"}}"));
     }
     ASSERT_TRUE(server_.sendCoalesced(burst));
-    ASSERT_TRUE(collector_->WaitFor(before + 4 + 30, kSessionWait));
+    ASSERT_TRUE(collector_->WaitFor(before + 4 + 30, kWait));
     EXPECT_FALSE(log_.contains("receive loop ended"));
 }
 
@@ -466,7 +466,7 @@ TEST_P(ServerFaults, NoAnswerIsDeliveredAndTheClientClosesCleanly) {
     auto c = session();
     const std::size_t before = collector_->Count();
     c->SendMessageToServer(KorvelinGameComm::KGetKorvelinDatabaseRequest());
-    ASSERT_TRUE(server_.waitForRequest("getKorvelinDatabaseRequest", kSessionWait));
+    ASSERT_TRUE(server_.waitForRequest("getKorvelinDatabaseRequest", kWait));
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(collector_->Count(), before);
     EXPECT_NO_THROW(c->CloseConnection());
@@ -509,7 +509,7 @@ TEST_F(EndToEnd, AThrowingHandlerDoesNotStopTheConnection) {
     const std::size_t before = collector_->Count();
     ASSERT_TRUE(server_.sendJson(R"({"getShopResponse":{"result":0}})"));
     ASSERT_TRUE(server_.sendJson(R"({"loginResponse":{"result":0}})"));
-    ASSERT_TRUE(collector_->WaitFor(before + 2, kSessionWait));
+    ASSERT_TRUE(collector_->WaitFor(before + 2, kWait));
     EXPECT_TRUE(log_.contains("game handler failed"));
 }
 
@@ -525,7 +525,7 @@ TEST_F(EndToEnd, AHandlerMayCloseTheConnectionFromTheReceiveThread) {
         });
     ASSERT_TRUE(server_.sendCoalesced({server_.jsonFrame(R"({"getShopResponse":{"result":1}})"),
                                        server_.jsonFrame(R"({"getShopResponse":{"result":2}})")}));
-    ASSERT_TRUE(server_.waitForDisconnect(kSessionWait));
+    ASSERT_TRUE(server_.waitForDisconnect(kWait));
     EXPECT_EQ(shops.load(), 1);
     EXPECT_EQ(c->Protocol(), nullptr);
     EXPECT_THROW(c->SendMessageToServer(KorvelinGameComm::KGetKorvelinDatabaseRequest()),
