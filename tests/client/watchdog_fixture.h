@@ -21,6 +21,9 @@
 
 namespace watchdog_test {
 
+// The server's answer to a shop request: an empty shop.
+inline constexpr const char* kShopAnswer = R"({"getShopResponse":{"result":0,"categories":[]}})";
+
 using State = KServerPanel::eConnectState;
 
 inline const char* kReloginButton = "Canvas/KServerPanel/Overlay/ReloginPanel/ButtonRelogin";

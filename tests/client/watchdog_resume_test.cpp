@@ -15,8 +15,6 @@ namespace {
 using namespace startup_test;
 using namespace watchdog_test;
 
-const char* kShopAnswer = R"({"getShopResponse":{"result":0,"categories":[]}})";
-
 enum class During { Nothing, SendAndAnswer, LateAnswerDuringThePing };
 
 struct ResumeCase {

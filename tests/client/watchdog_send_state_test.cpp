@@ -13,8 +13,6 @@ namespace {
 using namespace startup_test;
 using namespace watchdog_test;
 
-const char* kShopAnswer = R"({"getShopResponse":{"result":0,"categories":[]}})";
-
 class SendStateTest : public WatchdogTest {
   protected:
     void SetUp() override {

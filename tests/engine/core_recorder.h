@@ -1,31 +1,14 @@
 #pragma once
 // A component that writes every callback it receives into a shared journal, for order tests.
 #include <string>
-#include <vector>
 
 #include "engine/core/engine.h"
+#include "tests/engine/core_journal.h"
 
 namespace coretest {
 
-struct Journal {
-    std::vector<std::string> lines;
-    void add(std::string line) { lines.push_back(std::move(line)); }
-    // Lines that start with the prefix, in order.
-    std::vector<std::string> with(const std::string& suffix) const {
-        std::vector<std::string> out;
-        for (const auto& l : lines)
-            if (l.size() >= suffix.size() &&
-                l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
-                out.push_back(l);
-        return out;
-    }
-    int count(const std::string& line) const {
-        int n = 0;
-        for (const auto& l : lines)
-            n += l == line;
-        return n;
-    }
-};
+// A component with no callbacks of its own, to run routines on.
+struct Host : engine::Component {};
 
 class Recorder : public engine::Component {
   public:

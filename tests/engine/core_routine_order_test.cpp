@@ -10,12 +10,11 @@
 #include "tests/engine/core_recorder.h"
 
 using namespace engine;
+using coretest::Host;
 using coretest::Journal;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-struct Host : Component {};
 
 class RoutineOrderTest : public ::testing::Test {
   protected:

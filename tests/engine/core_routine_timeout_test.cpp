@@ -12,12 +12,11 @@
 #include "tests/engine/core_recorder.h"
 
 using namespace engine;
+using coretest::Host;
 using coretest::Journal;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-struct Host : Component {};
 
 // Steps a fresh engine (1/60 s frames, fixed step 0.02 s) until `done` or 200 frames.
 int framesUntil(Engine& engine, const bool& done, const std::function<void(int)>& beforeFrame) {

@@ -13,14 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/engine/core_journal.h"
+
 namespace {
 
 using IntSignal = engine::Signal<int>;
 
-struct Journal {
-    std::vector<std::string> lines;
-    void add(std::string line) { lines.push_back(std::move(line)); }
-};
+using coretest::Journal;
 
 // A subscriber's hand-off object: writes its tag and the raised value.
 struct Recorder {

@@ -11,14 +11,13 @@
 #include "engine/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
+#include "tests/engine/core_journal.h"
 
 namespace {
 
 using namespace engine;
 
-struct Journal {
-    std::vector<std::string> lines;
-};
+using coretest::Journal;
 
 // Writes "<object> enter <other>" / "<object> exit <other>" with the fixed step count.
 class TriggerLog : public Component {

@@ -30,8 +30,6 @@ class FilesTest : public ::testing::Test {
     fs::path maps_;
 };
 
-}  // namespace
-
 TEST_F(FilesTest, ReadsAMapFile) {
     write(maps_ / "one.xml",
           "<Map><ConfigVersion value=\"1\"/><Gold value=\"500\"/>"
@@ -141,3 +139,5 @@ TEST(FilesXml, DeeplyNestedInputIsWalkedWithoutTrouble) {
     EXPECT_TRUE(ParseXml(deep, 1 << 20));
     EXPECT_FALSE(ParseXml("<a><b/></a><!DOCTYPE a>", 1 << 20));
 }
+
+}  // namespace

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/resources.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/input/script_input_driver.h"
+#include "engine/log.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_template.h"
 #include "engine/ui/ui_test_driver.h"
 
 using namespace engine;
@@ -63,8 +66,6 @@ class UiTest : public ::testing::Test {
     GameObject* canvasGo_ = nullptr;
     Canvas* canvas_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(UiTest, OverlayCanvasPositionsAreScreenPixels) {
     RectTransform* root = GetRectTransform(canvasGo_);
@@ -403,18 +404,10 @@ TEST_F(UiTest, TapsThroughTheEventSystemClickWhatIsInFront) {
     EXPECT_EQ(under, 2);
 }
 
-#include "engine/core/resources.h"
-#include "engine/log.h"
-#include "engine/ui/ui_template.h"
-
-namespace {
-
 struct AwakeProbe : Component {
     int childrenAtAwake = -1;
     void Awake() override { childrenAtAwake = transform()->childCount(); }
 };
-
-}  // namespace
 
 TEST_F(UiTest, UiTemplatesGetARectTransformRootAndAwakeAfterTheTree) {
     auto tmpl = RegisterUITemplate("Prefabs/Load/LoadingPanel", [](GameObject& root) {
@@ -596,3 +589,5 @@ TEST_F(UiTest, AScaledCanvasLaysOutInReferenceUnits) {
     EXPECT_FLOAT_EQ(canvas_->scaleFactor(), 1.0f);
     EXPECT_EQ(canvasRect->rect().width, 800);
 }
+
+}  // namespace

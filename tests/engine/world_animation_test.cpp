@@ -16,8 +16,6 @@ struct AnimFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(AnimFixture, BackwardsFromTheEndPlaysUntilTheStart) {
     AnimationState* s = (*anim)["open"];
     ASSERT_NE(s, nullptr);
@@ -79,3 +77,5 @@ TEST(AnimatorTest, ParametersSpeedAndState) {
     EXPECT_NEAR(a->stateTime(), 0.5f, 1e-3);
     EXPECT_EQ(a->currentState(), "Idle");
 }
+
+}  // namespace

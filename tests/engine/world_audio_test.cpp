@@ -14,8 +14,6 @@ class AudioTest : public ::testing::Test {
     Engine engine_;
 };
 
-}  // namespace
-
 TEST_F(AudioTest, PlayStopAndOneShotsAreRecordedInOrder) {
     GameObject* go = GameObject::Create("Music");
     auto* src = go->AddComponent<AudioSource>();
@@ -80,3 +78,5 @@ TEST_F(AudioTest, PlayOnAwakeWithoutClipPlaysNothing) {
     src->setVolume(3.0f);
     EXPECT_EQ(src->volume(), 1.0f);
 }
+
+}  // namespace

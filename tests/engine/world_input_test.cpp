@@ -27,8 +27,6 @@ class InputTest : public ::testing::Test {
     float dt_ = 1.0f / 60.0f;
 };
 
-}  // namespace
-
 TEST_F(InputTest, TapGivesBeganThenEndedAndDrivesTheMouse) {
     driver_->tap({100, 200}, 0.0);
     frame();
@@ -117,3 +115,5 @@ TEST_F(InputTest, NoDriverMeansNoInput) {
     EXPECT_FALSE(Input::GetMouseButton(5));
     EXPECT_FALSE(Input::anyKey());
 }
+
+}  // namespace

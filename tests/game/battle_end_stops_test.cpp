@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kStopsFrame = 1.0f / 60.0f;
 
 // A battle grid with the real battle parts, a unit registry under its unit root and a battle
 // scene controller whose start-up does not run (the server conversation is not part of this).
@@ -111,8 +111,8 @@ class EndRig {
         scene->StopAllAttack();
     }
     void runFor(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
-            rig.engine.step(kFrame);
+        for (int i = 0; i < static_cast<int>(seconds / kStopsFrame + 0.5f); ++i)
+            rig.engine.step(kStopsFrame);
     }
     std::size_t reportsOf(const std::string& building, const std::string& unit = "") const {
         std::size_t count = 0;

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFightFrame = 1.0f / 60.0f;
 constexpr int kFrames = 60 * 8;  // eight seconds of battle
 constexpr int kArchers = 4;
 
@@ -125,7 +125,7 @@ Outcome Fight(unsigned seed) {
     out.mineStartHealth = mineHealth ? mineHealth->health : 0.0f;
     out.mineCellsBlockedBefore = mineCells(1);
     for (int frame = 0; frame < kFrames; ++frame) {
-        rig.engine.step(kFrame);
+        rig.engine.step(kFightFrame);
         if (out.mineDeathFrame < 0 && !mineHealth)
             out.mineDeathFrame = frame;
     }

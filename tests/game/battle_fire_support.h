@@ -4,7 +4,7 @@
 // with their "ProjectileRoot" / "Target" / "LaserTarget" children, and buildings as tagged
 // centre objects with a health.
 //
-//   firetest::UnitRig rig;                                      // an engine of its own
+//   firetest::FireRig rig;                                      // an engine of its own
 //   auto* archer = rig.unit(KUnitBase::eUT_ARCHER, KUnitBase::eAT_SINGLE, {0, 0, 0});
 //   rig.engine.step();                                           // Start: the pool is built
 #include <memory>
@@ -21,21 +21,11 @@
 #include "engine/core/time.h"
 #include "engine/log.h"
 #include "engine/physics/collider.h"
+#include "tests/game/support/hook_guard.h"
 
 namespace firetest {
 
-// Installs a function into a hook for the life of the guard.
-template <class H, class F>
-struct HookGuard {
-    HookGuard(H& hook, F fn) : hook_(hook), token_(hook.install(std::move(fn))) {}
-    ~HookGuard() { hook_.clearIf(token_); }
-    HookGuard(const HookGuard&) = delete;
-    HookGuard& operator=(const HookGuard&) = delete;
-    H& hook_;
-    const void* token_;
-};
-template <class H, class F>
-HookGuard(H&, F) -> HookGuard<H, F>;
+using gametest::HookGuard;
 
 // One shot handed to a projectile.
 struct ShotRecord {
@@ -44,9 +34,9 @@ struct ShotRecord {
     double time = 0.0;
 };
 
-class UnitRig {
+class FireRig {
   public:
-    UnitRig() {
+    FireRig() {
         projectile = std::make_shared<engine::Template>("Arrow", [](engine::GameObject&) {});
     }
 
@@ -106,5 +96,12 @@ class UnitRig {
                      shots.push_back({p, s, engine::Time::time()});
                  }};
 };
+
+// Steps frames until `seconds` of game time have passed since now.
+inline void runFor(engine::Engine& e, double seconds) {
+    const double end = engine::Time::time() + seconds;
+    while (engine::Time::time() < end - 1e-9)
+        e.step();
+}
 
 }  // namespace firetest

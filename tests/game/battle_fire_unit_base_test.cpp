@@ -18,15 +18,9 @@
 
 namespace {
 
-using firetest::UnitRig;
+using firetest::FireRig;
+using firetest::runFor;
 using U = KUnitBase;
-
-// Steps frames until `seconds` of game time have passed since now.
-void runFor(engine::Engine& e, double seconds) {
-    const double end = engine::Time::time() + seconds;
-    while (engine::Time::time() < end - 1e-9)
-        e.step();
-}
 
 TEST(UnitDamageTable, DamagePerShotFollowsTheUnitType) {
     struct Case {
@@ -42,7 +36,7 @@ TEST(UnitDamageTable, DamagePerShotFollowsTheUnitType) {
         {U::eUT_CENTAUR, 15.0f},      {U::eUT_MINI_DRAGON, 15.0f},
         {U::eUT_NONE, 7.0f},          {static_cast<U::eUnitType>(42), 7.0f},
     };
-    UnitRig rig;
+    FireRig rig;
     for (const Case& c : cases) {
         KUnitBase* unit = rig.unit(c.type, U::eAT_NONE, {0, 0, 0});
         unit->f_shootDelay = 1.5f;
@@ -61,7 +55,7 @@ class FireControl : public ::testing::Test {
         second = rig.building({-10, 0, 0}, 2.0f, "Second");
         rig.engine.step();
     }
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* bandit = nullptr;
     engine::GameObject* first = nullptr;
     engine::GameObject* second = nullptr;
@@ -141,7 +135,7 @@ TEST(FireAnimation, ClipsAndSpeedsFollowTheStateAndTheUnitType) {
         {U::eUT_BOMBER, false, "swing", 0.8f, U::eAS_ATTACK},
     };
     for (const Case& c : cases) {
-        UnitRig rig;
+        FireRig rig;
         engine::GameObject* go = rig.unitObject(c.type, U::eAT_SINGLE, {0, 0, 0});
         auto* anim = go->AddComponent<engine::Animation>();
         auto* unit = go->GetComponent<KUnitBase>();
@@ -161,7 +155,7 @@ TEST(FireAnimation, ClipsAndSpeedsFollowTheStateAndTheUnitType) {
         EXPECT_FLOAT_EQ(anim->state(c.clip)->speed, c.speed) << c.type;
     }
     // A unit without a player or a clip only records the state.
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* bare = rig.unit(U::eUT_ARCHER, U::eAT_SINGLE, {0, 0, 0});
     bare->SetState(U::eAS_IDLE);
     EXPECT_EQ(bare->eas_AnimState, U::eAS_IDLE);
@@ -186,7 +180,7 @@ class FireSound : public ::testing::Test {
         KAudioManager::resetForTests();
         KGameAssets::instance.reset();
     }
-    UnitRig rig;
+    FireRig rig;
 };
 
 TEST_F(FireSound, EachShotPlaysTheAttackSoundOfTheUnitType) {

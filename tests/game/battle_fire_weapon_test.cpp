@@ -17,15 +17,10 @@
 
 namespace {
 
+using firetest::FireRig;
 using firetest::HookGuard;
-using firetest::UnitRig;
+using firetest::runFor;
 using U = KUnitBase;
-
-void runFor(engine::Engine& e, double seconds) {
-    const double end = engine::Time::time() + seconds;
-    while (engine::Time::time() < end - 1e-9)
-        e.step();
-}
 
 KUnitWeapon& gunOf(KUnitBase* unit) {
     return *unit->GetComponent<KUnitWeapon>();
@@ -48,7 +43,7 @@ TEST(UnitWeaponPool, EachUnitTypeGetsItsOwnNumberOfInactiveProjectiles) {
         {U::eUT_ELEPHANT, 2}, {U::eUT_HEALER, 0},        {U::eUT_BOMBER, 2}, {U::eUT_CENTAUR, 1},
         {U::eUT_WIZZARD, 1},  {U::eUT_MINI_DRAGON, 2},   {U::eUT_NONE, 0},
     };
-    UnitRig rig;
+    FireRig rig;
     std::vector<KUnitBase*> units;
     for (const Case& c : cases)
         units.push_back(rig.unit(c.type, U::eAT_SINGLE, {0, 0, 0}));
@@ -56,13 +51,13 @@ TEST(UnitWeaponPool, EachUnitTypeGetsItsOwnNumberOfInactiveProjectiles) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const KUnitWeapon& gun = gunOf(units[i]);
         EXPECT_EQ(gun.l_projectiles.size(), cases[i].size) << "unit type " << cases[i].type;
-        EXPECT_EQ(UnitRig::inFlight(gun), 0) << cases[i].type;
+        EXPECT_EQ(FireRig::inFlight(gun), 0) << cases[i].type;
         EXPECT_EQ(units[i]->weapon.get(), &gun);
     }
 }
 
 TEST(UnitWeaponPool, AMissingTemplateIsLoggedOncePerSlot) {
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* bandit = rig.unit(U::eUT_HEAVY_BANDIT, U::eAT_SINGLE, {0, 0, 0});
     gunOf(bandit).go_projectile = nullptr;
     rig.engine.step();
@@ -71,7 +66,7 @@ TEST(UnitWeaponPool, AMissingTemplateIsLoggedOncePerSlot) {
 }
 
 TEST(UnitWeaponPoints, TheMuzzleAimAndBeamPointsComeFromTheNamedChildren) {
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* archer = rig.unit(U::eUT_ARCHER, U::eAT_SINGLE, {0, 0, 0});
     KUnitBase* wizard = rig.unit(U::eUT_WIZZARD, U::eAT_LASER, {0, 0, 0});
     KUnitBase* warrior = rig.unit(U::eUT_WARRIOR, U::eAT_HIT, {0, 0, 0});
@@ -98,7 +93,7 @@ TEST(UnitWeaponPoints, TheMuzzleAimAndBeamPointsComeFromTheNamedChildren) {
 }
 
 TEST(UnitWeaponPoints, TheAimPointFollowsTheTargetEveryFrame) {
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* archer = rig.unit(U::eUT_ARCHER, U::eAT_CANNONBALL, {0, 0, 0});
     engine::GameObject* target = rig.building({6, 0, 2});
     rig.engine.step();
@@ -124,7 +119,7 @@ TEST(UnitWeaponRay, TheShotPassesTheFirstOtherBuildingOnTheLineFromTheTarget) {
         {"a building behind the unit still lies on the ray", {{-4, 0, 0}}, 0},
     };
     for (const Case& c : cases) {
-        UnitRig rig;
+        FireRig rig;
         KUnitBase* archer = rig.unit(U::eUT_ARCHER, U::eAT_SINGLE, {0, 0, 0});
         engine::GameObject* target = rig.building({10, 0, 0}, 2.0f, "Target");
         std::vector<engine::GameObject*> others;
@@ -143,7 +138,7 @@ TEST(UnitWeaponRay, TheShotPassesTheFirstOtherBuildingOnTheLineFromTheTarget) {
 }
 
 TEST(UnitWeaponShots, AnArcherWaitsForItsOneArrowAndABanditKeepsTenInTheAir) {
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* archer = rig.unit(U::eUT_ARCHER, U::eAT_SINGLE, {0, 0, 0});
     KUnitBase* bandit = rig.unit(U::eUT_HEAVY_BANDIT, U::eAT_RAPID, {0, 0, 2});
     engine::GameObject* target = rig.building({8, 0, 0});
@@ -161,7 +156,7 @@ TEST(UnitWeaponShots, AnArcherWaitsForItsOneArrowAndABanditKeepsTenInTheAir) {
     bandit->Fire(target, true);
     runFor(rig.engine, 11.05);
     EXPECT_EQ(rig.shots.size(), 10u);
-    EXPECT_EQ(UnitRig::inFlight(gunOf(bandit)), 10);
+    EXPECT_EQ(FireRig::inFlight(gunOf(bandit)), 10);
     for (std::size_t i = 0; i < rig.shots.size(); ++i)
         EXPECT_EQ(rig.shots[i].projectile, gunOf(bandit).l_projectiles[i].get()) << "pool order";
     EXPECT_EQ(rig.shots[0].shot.attackType, U::eAT_RAPID);
@@ -173,7 +168,7 @@ TEST(UnitWeaponShots, AnArcherWaitsForItsOneArrowAndABanditKeepsTenInTheAir) {
 }
 
 TEST(UnitWeaponRockets, ASalvoFiresEveryFreeRocketInPoolOrder035SecondsApart) {
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* launcher = rig.unit(U::eUT_ROCKET, U::eAT_ROCKET, {0, 0, 0});
     engine::GameObject* target = rig.building({8, 0, 0});
     rig.engine.step();
@@ -211,7 +206,7 @@ TEST(UnitWeaponRockets, ASalvoFiresEveryFreeRocketInPoolOrder035SecondsApart) {
 }
 
 TEST(UnitWeaponRockets, ASalvoEndsWhenItsTargetIsGone) {
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* launcher = rig.unit(U::eUT_ROCKET, U::eAT_ROCKET, {0, 0, 0});
     engine::GameObject* target = rig.building({8, 0, 0});
     rig.engine.step();
@@ -222,7 +217,7 @@ TEST(UnitWeaponRockets, ASalvoEndsWhenItsTargetIsGone) {
 }
 
 TEST(UnitWeaponLaser, AWizardKeepsOneOvershootPointThatGoesWithIt) {
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* wizard = rig.unit(U::eUT_WIZZARD, U::eAT_LASER, {0, 0, 0});
     KUnitBase* other = rig.unit(U::eUT_WIZZARD, U::eAT_LASER, {0, 0, 3});
     KUnitBase* beamer = rig.unit(U::eUT_ARCHER, U::eAT_LASER, {0, 0, 6});
@@ -248,7 +243,7 @@ TEST(UnitWeaponLaser, AWizardKeepsOneOvershootPointThatGoesWithIt) {
 }
 
 TEST(UnitWeaponMelee, AHitHealsTheUnitByItsOwnHealAmountWithoutACap) {
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* warrior = rig.unit(U::eUT_WARRIOR, U::eAT_HIT, {0, 0, 0});
     engine::GameObject* target = rig.building({1, 0, 0});
     auto* health = warrior->GetComponent<BEHealth>();
@@ -272,7 +267,7 @@ class HealerShot : public ::testing::Test {
         other = rig.unitObject(U::eUT_ARCHER, U::eAT_SINGLE, {-3, 0, 0}, "Other");
         rig.engine.step();
     }
-    UnitRig rig;
+    FireRig rig;
     KUnitBase* healer = nullptr;
     engine::GameObject* patient = nullptr;
     engine::GameObject* other = nullptr;

@@ -21,15 +21,10 @@
 
 namespace {
 
+using firetest::FireRig;
 using firetest::HookGuard;
-using firetest::UnitRig;
+using firetest::runFor;
 using U = KUnitBase;
-
-void runFor(engine::Engine& e, double seconds) {
-    const double end = engine::Time::time() + seconds;
-    while (engine::Time::time() < end - 1e-9)
-        e.step();
-}
 
 engine::Collider* colliderOf(engine::GameObject* go) {
     if (auto* c = go->GetComponent<engine::Collider>())
@@ -57,7 +52,7 @@ class ImpactRig : public ::testing::Test {
     }
     static float healthOf(engine::GameObject* go) { return go->GetComponent<BEHealth>()->health; }
 
-    UnitRig rig;
+    FireRig rig;
     std::vector<std::pair<engine::GameObject*, int>> states;
     HookGuard<Hook<engine::GameObject*, int>, std::function<void(engine::GameObject*, int)>>
         stateSeam{FireSeams::setUnitState, [this](engine::GameObject* u, int s) {
@@ -150,7 +145,7 @@ TEST_F(ImpactRig, DamageOverTimeIsLeftOncePerBuilding) {
 }
 
 TEST(OvertimeDamage, TicksWhileTheEffectPlaysAndStopsWithIt) {
-    UnitRig rig;
+    FireRig rig;
     engine::GameObject* building = engine::GameObject::Create("Centre");
     auto* health = building->AddComponent<BEHealth>();
     health->maxHealth = health->health = 1000.0f;
@@ -174,7 +169,7 @@ TEST(OvertimeDamage, TicksWhileTheEffectPlaysAndStopsWithIt) {
 }
 
 TEST(OvertimeDamage, AMissingParticleSystemIsLoggedAndDealsNoDamage) {
-    UnitRig rig;
+    FireRig rig;
     engine::GameObject* building = engine::GameObject::Create("Keep");
     auto* health = building->AddComponent<BEHealth>();
     auto* burn =

@@ -27,13 +27,8 @@
 namespace {
 
 using firetest::HookGuard;
+using firetest::runFor;
 using U = KUnitBase;
-
-void runFor(engine::Engine& e, double seconds) {
-    const double end = engine::Time::time() + seconds;
-    while (engine::Time::time() < end - 1e-9)
-        e.step();
-}
 
 // A base grid of the scene kind with a recording server, the sound clips and the seams of the
 // battle scene recorded.

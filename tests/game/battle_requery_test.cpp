@@ -17,9 +17,9 @@ namespace {
 using battletest::UnitRig;
 using engine::GameObject;
 
-constexpr int kArcher = 1;
-constexpr int kWarrior = 4;
-constexpr int kHealer = 6;
+using battletest::kArcher;
+using battletest::kHealer;
+using battletest::kWarrior;
 
 TEST(BattleRequery, HealerFollowsThePatientsWhereTheyStandNow) {
     UnitRig rig;

@@ -33,7 +33,7 @@ using gametest::RaiseKCommEvent;
 using Material = KEndAttackReport::Material;
 using DestroyedUnit = KEndAttackReport::DestroyedUnit;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kResultFrame = 1.0 / 60.0;
 
 class BattleResultTest : public BattleFixture {
   protected:
@@ -64,7 +64,7 @@ class BattleResultTest : public BattleFixture {
             assets->soundAudioClips.push_back(
                 {s, engine::MakeAudioClip(std::string(KAudioManager::Name(s)))});
         go->SetActive(true);
-        runFor(kFrame);
+        runFor(kResultFrame);
         engine::AudioRecorder::current()->clear();
     }
 
@@ -171,7 +171,7 @@ TEST_F(BattleResultTest, ThePercentageCountsUpOnePerFrameToTheHighestReport) {
     std::vector<std::string> shown;
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            runFor(kFrame);
+            runFor(kResultFrame);
             const std::string text = panel()->txt_progress->text();
             if (shown.empty() || shown.back() != text)
                 shown.push_back(text);
@@ -201,11 +201,11 @@ TEST_F(BattleResultTest, ThePercentageCountsUpOnePerFrameToTheHighestReport) {
 TEST_F(BattleResultTest, ThePercentageGoesUpOneStepPerFrame) {
     startBattle();
     panel()->AddProgress(20);
-    runFor(kFrame);
+    runFor(kResultFrame);
     const int first = panel()->i_progress;
     EXPECT_GE(first, 1);
     for (int i = 1; i <= 5; ++i) {
-        runFor(kFrame);
+        runFor(kResultFrame);
         EXPECT_EQ(panel()->i_progress, first + i);
     }
 }
@@ -222,7 +222,7 @@ TEST_F(BattleResultTest, TheEndReportOpensTheVictoryWithItsStarsOneByOne) {
     // Step to the opening frame.
     double opened = 0.0;
     for (int i = 0; i < 120 && !dialog()->gameObject()->activeSelf(); ++i)
-        runFor(kFrame);
+        runFor(kResultFrame);
     ASSERT_TRUE(dialog()->gameObject()->activeSelf());
     EXPECT_TRUE(dialog()->GameWin);
     EXPECT_TRUE(UIDialogMessage::isModalShow);
@@ -234,8 +234,8 @@ TEST_F(BattleResultTest, TheEndReportOpensTheVictoryWithItsStarsOneByOne) {
     std::vector<bool> before = resultStars();
     EXPECT_EQ(before, (std::vector<bool>{false, false, false}));
     for (int i = 0; i < 150; ++i) {
-        runFor(kFrame);
-        opened += kFrame;
+        runFor(kResultFrame);
+        opened += kResultFrame;
         const std::vector<bool> now = resultStars();
         for (std::size_t s = 0; s < now.size(); ++s)
             if (now[s] && !before[s]) {
@@ -247,7 +247,8 @@ TEST_F(BattleResultTest, TheEndReportOpensTheVictoryWithItsStarsOneByOne) {
     }
     ASSERT_EQ(appeared.size(), 3u);
     for (std::size_t s = 0; s < 3; ++s)
-        EXPECT_NEAR(appeared[s], 0.5 * static_cast<double>(s + 1), 3 * kFrame) << "star " << s;
+        EXPECT_NEAR(appeared[s], 0.5 * static_cast<double>(s + 1), 3 * kResultFrame)
+            << "star " << s;
     EXPECT_GE(played("eS_STAR"), 3u) << "each star with its sound";
     EXPECT_EQ(dialog()->starCount, 0.0F) << "the star sounds are all played";
 }

@@ -11,13 +11,13 @@
 namespace {
 
 using battletest::UnitRig;
-using Army = KAttackUnits::Army;
+using ServerArmy = KAttackUnits::Army;
 
-Army serverArmy(int id, int health, float heal, float damage) {
-    return gridtest::parse<Army>("{\"id\":" + std::to_string(id) + ",\"uniqueId\":\"srv" +
-                                 std::to_string(id) + "\",\"health\":" + std::to_string(health) +
-                                 ",\"heal\":" + std::to_string(heal) +
-                                 ",\"damage\":" + std::to_string(damage) + ",\"lvl\":2}");
+ServerArmy serverArmy(int id, int health, float heal, float damage) {
+    return gridtest::parse<ServerArmy>(
+        "{\"id\":" + std::to_string(id) + ",\"uniqueId\":\"srv" + std::to_string(id) +
+        "\",\"health\":" + std::to_string(health) + ",\"heal\":" + std::to_string(heal) +
+        ",\"damage\":" + std::to_string(damage) + ",\"lvl\":2}");
 }
 
 const glm::quat kNoTurn(1.0f, 0.0f, 0.0f, 0.0f);

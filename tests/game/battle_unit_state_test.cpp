@@ -18,10 +18,10 @@ namespace {
 using battletest::FakeFire;
 using battletest::UnitRig;
 namespace V3 = engine::Vector3;
-constexpr int kArcher = 1;
-constexpr int kHeavyBandit = 2;
-constexpr int kWarrior = 4;
-constexpr int kHealer = 6;
+using battletest::kArcher;
+using battletest::kHealer;
+using battletest::kHeavyBandit;
+using battletest::kWarrior;
 
 void startChase(BEUnit& unit) {
     unit.SetState(UnitState::Chase, nullptr, glm::vec3(0.0f), false);

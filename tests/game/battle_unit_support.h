@@ -32,6 +32,12 @@
 
 namespace battletest {
 
+// Unit kinds of the unit templates.
+inline constexpr int kArcher = 1;
+inline constexpr int kHeavyBandit = 2;
+inline constexpr int kWarrior = 4;
+inline constexpr int kHealer = 6;
+
 // Stands in for the fire control: the values the behaviour reads and the calls it made.
 class FakeFire : public engine::Component {
   public:

@@ -17,19 +17,12 @@
 namespace {
 
 using gametest::RaiseKCommEvent;
+using worktest::raiseFinished;
+using worktest::raiseStart;
+using worktest::upgradesOf;
 using worktest::WorkRig;
 
 using Missing = std::vector<std::vector<int>>;
-
-kcomm_types::List<kcomm_types::UpgradeAvailable> upgradesOf(const std::vector<std::string>& ids) {
-    auto list = std::make_shared<std::vector<kcomm_types::UpgradeAvailable>>();
-    for (const auto& id : ids) {
-        KorvelinGameComm::JsonDocument doc;
-        EXPECT_TRUE(doc.parse(R"({"uniqueId":")" + id + R"("})"));
-        list->emplace_back(doc.root());
-    }
-    return list;
-}
 
 kcomm_types::List<kcomm_types::HarvestBuilding> harvestOf(
     const std::vector<std::pair<std::string, int>>& records) {
@@ -41,16 +34,6 @@ kcomm_types::List<kcomm_types::HarvestBuilding> harvestOf(
         list->emplace_back(doc.root());
     }
     return list;
-}
-
-void raiseStart(int buildTime, const std::string& uid, int id, int type, const std::string& echo) {
-    RaiseKCommEvent(KComm::KEventBuildStartConstruction, buildTime, uid, id, type, echo);
-}
-
-void raiseFinished(const std::string& uid, int model, int level,
-                   const std::vector<std::string>& upgrades = {}) {
-    RaiseKCommEvent(KComm::KEventConstructionFinished, uid, model, level, false, false,
-                    upgradesOf(upgrades));
 }
 
 void raiseNotEnough(Missing missing, int result, int gems, const std::string& uid, int type,

@@ -8,6 +8,8 @@
 //   gametest::RaiseKCommEvent(KComm::KEventProductsHaverst, ...);
 //   rig.fixedStep();
 //   rig.calls.count("collectLabel")
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "net/messages/json_reader.h"
 #include "tests/game/grid_support.h"
 #include "tests/game/support/kcomm_event_door.h"
 #include "tests/game/support/recording_server_client.h"
@@ -178,5 +181,30 @@ class WorkRig {
     ScopedHook<Building&> stand{BuildingSeams::addStand,
                                 [this](Building&) { calls.add("addStand"); }};
 };
+
+// The list of upgrades a server event carries, one per building unique id.
+inline kcomm_types::List<kcomm_types::UpgradeAvailable> upgradesOf(
+    const std::vector<std::string>& ids) {
+    auto list = std::make_shared<std::vector<kcomm_types::UpgradeAvailable>>();
+    for (const auto& id : ids) {
+        KorvelinGameComm::JsonDocument doc;
+        EXPECT_TRUE(doc.parse(R"({"uniqueId":")" + id + R"("})"));
+        list->emplace_back(doc.root());
+    }
+    return list;
+}
+
+// The server's start of a construction, as the receive thread raises it.
+inline void raiseStart(int buildTime, const std::string& uid, int id, int type,
+                       const std::string& echo) {
+    gametest::RaiseKCommEvent(KComm::KEventBuildStartConstruction, buildTime, uid, id, type, echo);
+}
+
+// The server's end of a construction, with the upgrades it makes available.
+inline void raiseFinished(const std::string& uid, int model, int level,
+                          const std::vector<std::string>& upgrades = {}) {
+    gametest::RaiseKCommEvent(KComm::KEventConstructionFinished, uid, model, level, false, false,
+                              upgradesOf(upgrades));
+}
 
 }  // namespace worktest

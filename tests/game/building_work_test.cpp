@@ -21,17 +21,10 @@
 namespace {
 
 using gametest::RaiseKCommEvent;
+using worktest::raiseFinished;
+using worktest::raiseStart;
 using worktest::ScopedHook;
 using worktest::WorkRig;
-
-void raiseStart(int buildTime, const std::string& uid, int id, int type, const std::string& echo) {
-    RaiseKCommEvent(KComm::KEventBuildStartConstruction, buildTime, uid, id, type, echo);
-}
-
-void raiseFinished(const std::string& uid, int model, int level) {
-    RaiseKCommEvent(KComm::KEventConstructionFinished, uid, model, level, false, false,
-                    std::make_shared<const std::vector<kcomm_types::UpgradeAvailable>>());
-}
 
 // ---- Upgrade ----
 

@@ -13,15 +13,9 @@
 
 namespace {
 
+using camtest::ExpectNear;
 using camtest::Gesture;
 using G = Gesture;
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance,
-                const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 class CameraInTheTown : public camtest::CameraRigTest {
   protected:

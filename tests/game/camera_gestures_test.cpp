@@ -14,10 +14,10 @@
 namespace {
 
 using camtest::Gesture;
+using camtest::kMiddle;
 using G = Gesture;
 
-constexpr glm::vec2 kMiddle{640.0f, 360.0f};
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kGestureFrame = 1.0 / 60.0;
 
 std::string Describe(const std::vector<Gesture>& gestures) {
     std::string out;
@@ -101,7 +101,7 @@ TEST_F(CameraGestures, TheLongPressComesOnceAfterHalfASecondStill) {
             listener().first(G::LongPress)->time - listener().first(G::TouchDown)->time;
         // The frame the finger went down counts its own frame time, so the press fires in the
         // frame that completes half a second of holding (30 frames, 29 after the down frame).
-        EXPECT_GE(after, 0.5 - kFrame - 1e-6);
+        EXPECT_GE(after, 0.5 - kGestureFrame - 1e-6);
         EXPECT_LE(after, 0.5 + 1e-6);
     }
 }

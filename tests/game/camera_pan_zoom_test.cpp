@@ -14,16 +14,9 @@
 
 namespace {
 
+using camtest::ExpectNear;
 using camtest::Gesture;
-
-constexpr glm::vec2 kMiddle{640.0f, 360.0f};
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance,
-                const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
+using camtest::kMiddle;
 
 class CameraPanZoom : public camtest::CameraRigTest {};
 

@@ -4,6 +4,8 @@
 //
 //   class PanTest : public camtest::CameraRigTest {};
 //   TEST_F(PanTest, ...) { script().drag(a, b, at(0.1), 0.3); runFor(1.0); calls(); }
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,17 @@
 #include "tests/game/support/game_fixture.h"
 
 namespace camtest {
+
+// The middle of the 1280 x 720 screen.
+inline constexpr glm::vec2 kMiddle{640.0f, 360.0f};
+
+// Each axis of the vector within the tolerance.
+inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance,
+                       const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
 
 enum class Gesture { TouchDown, TouchUp, Touch, DragStart, DragEnd, Drag, LongPress, Wheel };
 std::string Name(Gesture g);

@@ -9,19 +9,11 @@
 
 #include "base/building/building_templates.h"
 #include "tests/game/grid_support.h"
+#include "tests/game/support/hook_guard.h"
 
 namespace modeltest {
 
-// Installs a function into a hook for the life of the guard.
-template <class H, class F>
-struct HookGuard {
-    HookGuard(H& hook, F fn) : hook_(hook), token_(hook.install(std::move(fn))) {}
-    ~HookGuard() { hook_.clearIf(token_); }
-    H& hook_;
-    const void* token_;
-};
-template <class H, class F>
-HookGuard(H&, F) -> HookGuard<H, F>;
+using gametest::HookGuard;
 
 class ModelRig : public gridtest::GridRig {
   public:

@@ -35,7 +35,7 @@ namespace {
 
 using gametest::RaiseKCommEvent;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kRaidFrame = 1.0 / 60.0;
 
 // A user-map answer's user with the given buildings (id, first tile x, z, size).
 struct Placed {
@@ -80,7 +80,7 @@ class RaidTest : public gametest::GameFixture {
         runFor(1.1);
         ASSERT_TRUE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWith(base)));
         for (int i = 0; i < 600 && !town().b_canUpdateGame; ++i)
-            runFor(kFrame);
+            runFor(kRaidFrame);
         ASSERT_TRUE(town().b_canUpdateGame);
         runFor(1.2);
         server().clear();
@@ -98,8 +98,9 @@ class RaidTest : public gametest::GameFixture {
     }
     // Runs until the raid has dropped n raiders (at most `seconds`), noting when each came.
     void runUntilRaiders(std::size_t n, double seconds = 8.0) {
-        for (double t = 0; t < seconds && (!raid() || raid()->raiders().size() < n); t += kFrame) {
-            runFor(kFrame);
+        for (double t = 0; t < seconds && (!raid() || raid()->raiders().size() < n);
+             t += kRaidFrame) {
+            runFor(kRaidFrame);
             noteSpawns();
         }
         ASSERT_TRUE(raid());
@@ -153,9 +154,9 @@ TEST_F(RaidTest, FiveArchersDropAPointOneSecondApartAroundTheDeployPoint) {
     ASSERT_EQ(arrivalTimes.size(), 1u) << "one ship";
     ASSERT_EQ(spawnTimes.size(), 5u);
     EXPECT_EQ(raid()->raiders().size(), 5u) << "no sixth";
-    EXPECT_NEAR(spawnTimes[0] - arrivalTimes[0], 0.1, kFrame + 1e-6);
+    EXPECT_NEAR(spawnTimes[0] - arrivalTimes[0], 0.1, kRaidFrame + 1e-6);
     for (std::size_t i = 1; i < spawnTimes.size(); ++i)
-        EXPECT_NEAR(spawnTimes[i] - spawnTimes[i - 1], 0.1, kFrame + 1e-6) << i;
+        EXPECT_NEAR(spawnTimes[i] - spawnTimes[i - 1], 0.1, kRaidFrame + 1e-6) << i;
     for (const glm::vec3& at : spawnPositions) {
         EXPECT_LE(std::abs(at.x - 0.0f), 2.0f + 1e-4f);
         EXPECT_LE(std::abs(at.z - -12.0f), 2.0f + 1e-4f);
@@ -181,7 +182,7 @@ TEST_F(RaidTest, TheRaidEndsOnceAndOnlyWhenAllFiveHaveDroppedAndDied) {
     // The first raider dies before the others have dropped: the registry is empty for a
     // moment, but the raid is not over.
     kill(raid()->raiders()[0]);
-    runFor(kFrame);
+    runFor(kRaidFrame);
     EXPECT_EQ(nextStepRequests(), 0u);
     EXPECT_TRUE(raid()->running());
     EXPECT_TRUE(hudLocked());
@@ -193,12 +194,12 @@ TEST_F(RaidTest, TheRaidEndsOnceAndOnlyWhenAllFiveHaveDroppedAndDied) {
     EXPECT_EQ(raid()->liveRaiders(), 4);
     for (std::size_t i = 1; i < 4; ++i) {
         kill(raid()->raiders()[i]);
-        runFor(kFrame);
+        runFor(kRaidFrame);
         EXPECT_EQ(nextStepRequests(), 0u) << "raider " << i << " died with others alive";
         EXPECT_TRUE(hudLocked());
     }
     kill(raid()->raiders()[4]);
-    runFor(kFrame);
+    runFor(kRaidFrame);
     ASSERT_EQ(nextStepRequests(), 1u);
     EXPECT_TRUE(server().requests("getTutorialObjectRequest")[0].integer("saveState"));
     EXPECT_FALSE(raid()->running());
@@ -234,7 +235,7 @@ TEST_F(RaidTest, TheRaidStepReceivedTwiceNeitherDoublesTheRaidersNorUnlocksTheTa
 
     for (const auto& ref : std::vector<engine::Ref<BEUnit>>(raid()->raiders()))
         kill(ref);
-    runFor(kFrame);
+    runFor(kRaidFrame);
     EXPECT_EQ(nextStepRequests(), 1u) << "the raid ends once";
     EXPECT_FALSE(hudLocked());
 }
@@ -262,7 +263,7 @@ TEST_F(RaidTest, TheArmedDefencesShootTheRaidersAndTheRaidEnds) {
     }
     runUntilRaiders(5);
     for (int i = 0; i < 60 * 30 && nextStepRequests() == 0; ++i)
-        runFor(kFrame);
+        runFor(kRaidFrame);
     EXPECT_EQ(raid()->liveRaiders(), 0) << "the tower shot them all";
     EXPECT_EQ(nextStepRequests(), 1u);
     EXPECT_FALSE(hudLocked());

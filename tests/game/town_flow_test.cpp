@@ -199,7 +199,7 @@ TEST_F(TownFlowTest, AUserRecordDuringTheLoadOrInPlayAddsNothing) {
     EXPECT_EQ(BEGround::instance()->GetBuildingList().size(), 5u);
 }
 
-struct StartCase {
+struct TownStartCase {
     const char* name;
     bool tutorial;
     bool buttonsOn;
@@ -208,11 +208,11 @@ struct StartCase {
 };
 
 TEST_F(TownFlowTest, TheTutorialOrPlayBeginsWhenTheBaseIsComplete) {
-    const StartCase cases[] = {
+    const TownStartCase cases[] = {
         {"play", false, true, false, "getUnitCountInShipsRequest"},
         {"tutorial", true, false, true, "getTutorialObjectRequest"},
     };
-    for (const StartCase& c : cases) {
+    for (const TownStartCase& c : cases) {
         SCOPED_TRACE(c.name);
         KPlayerData::b_needTutorial = c.tutorial;
         std::vector<bool> shadows;

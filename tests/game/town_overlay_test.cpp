@@ -40,13 +40,13 @@ class TownOverlays : public ::testing::Test {
     UIInGame* manager = nullptr;
 };
 
-void expectNear(const glm::vec3& got, const glm::vec3& want, const char* what) {
+void expectOverlayNear(const glm::vec3& got, const glm::vec3& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
     EXPECT_NEAR(got.z, want.z, 1e-5f) << what;
 }
 
-struct BadgeCase {
+struct OverlayBadgeCase {
     const char* name;
     int id;
     int level;
@@ -54,15 +54,15 @@ struct BadgeCase {
     const char* levelText;
 };
 
-const BadgeCase kBadges[] = {
+const OverlayBadgeCase kOverlayBadges[] = {
     {"a_mine", 3, 2, {0.0f, 1.5f, 0.0f}, "Level 2"},
     {"the_town_hall_sits_off_its_corner", 0, 4, {-1.5f, 1.5f, -1.5f}, "Level 4"},
 };
 
-class TownBadges : public TownOverlays, public ::testing::WithParamInterface<BadgeCase> {};
+class TownBadges : public TownOverlays, public ::testing::WithParamInterface<OverlayBadgeCase> {};
 
 TEST_P(TownBadges, ComeFromTheBadgeTemplateUnderTheOverlayRoot) {
-    const BadgeCase& c = GetParam();
+    const OverlayBadgeCase& c = GetParam();
     Building* b = rig.add(c.id, c.level, 4, 4, 2, "b");
     ASSERT_TRUE(b);
     ASSERT_TRUE(b->prefUIInfo) << "the building object carries the badge template";
@@ -77,30 +77,31 @@ TEST_P(TownBadges, ComeFromTheBadgeTemplateUnderTheOverlayRoot) {
     const InGameUI* entry = entryOf(info.gameObject());
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->trObject.get(), b->transform());
-    expectNear(entry->vOffset, c.offset, "badge offset");
+    expectOverlayNear(entry->vOffset, c.offset, "badge offset");
     EXPECT_EQ(manager->InGameUIs.size(), 1u) << "one badge per building";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TownBadges, ::testing::ValuesIn(kBadges),
+INSTANTIATE_TEST_SUITE_P(Cases, TownBadges, ::testing::ValuesIn(kOverlayBadges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct HarvestCase {
+struct OverlayHarvestCase {
     const char* name;
     int amount;
     const char* text;  // nullptr: no label
 };
 
-const HarvestCase kHarvests[] = {
+const OverlayHarvestCase kHarvests[] = {
     {"small", 250, "250"},
     {"thousands", 1234, "1,234"},
     {"millions", 1234567, "1,234,567"},
     {"nothing", 0, nullptr},
 };
 
-class TownHarvests : public TownOverlays, public ::testing::WithParamInterface<HarvestCase> {};
+class TownHarvests : public TownOverlays,
+                     public ::testing::WithParamInterface<OverlayHarvestCase> {};
 
 TEST_P(TownHarvests, PutALabelWithTheGroupedAmountOverTheBuilding) {
-    const HarvestCase& c = GetParam();
+    const OverlayHarvestCase& c = GetParam();
     Building* mine = rig.add(3, 1, 6, 6, 2, "mine");
     ASSERT_TRUE(mine && mine->uiInfo);
     const std::size_t before = manager->InGameUIs.size();
@@ -112,12 +113,12 @@ TEST_P(TownHarvests, PutALabelWithTheGroupedAmountOverTheBuilding) {
     ASSERT_EQ(manager->InGameUIs.size(), before + 1);
     const InGameUI& entry = manager->InGameUIs.back();
     EXPECT_EQ(entry.trObject.get(), mine->transform());
-    expectNear(entry.vOffset, {0.0f, 1.5f, 0.0f}, "label offset");
+    expectOverlayNear(entry.vOffset, {0.0f, 1.5f, 0.0f}, "label offset");
     UICollect* label = entry.trUI->gameObject()->GetComponent<UICollect>();
     ASSERT_TRUE(label && label->Name);
     EXPECT_EQ(label->Name->text(), c.text);
     EXPECT_EQ(label->trObject.get(), mine->transform());
-    expectNear(label->vOffset, {0.0f, 1.0f, 0.0f}, "rising start");
+    expectOverlayNear(label->vOffset, {0.0f, 1.0f, 0.0f}, "rising start");
     EXPECT_FLOAT_EQ(label->fAge, 0.0f);
 }
 

@@ -19,8 +19,8 @@ namespace {
 
 using gametest::RaiseKCommEvent;
 
-// A user-map answer's user with n buildings.
-std::shared_ptr<const User> userWithBuildings(int n) {
+// A user-map answer's user with n buildings, all on the same spot.
+std::shared_ptr<const User> userWithStackedBuildings(int n) {
     auto user = std::make_shared<User>();
     auto list = std::make_shared<std::vector<User::Building>>();
     for (int i = 0; i < n; ++i) {
@@ -116,7 +116,7 @@ TEST_F(TownSceneTest, TakesTheBaseFromTheUserMapAnswerAndTheWatchdogGoesBackOnli
     runFor(0.05);
 
     engine::LogCapture log(engine::LogLevel::Info);
-    ASSERT_TRUE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithBuildings(3)))
+    ASSERT_TRUE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithStackedBuildings(3)))
         << "the town is subscribed";
     RaiseKCommEvent(KComm::KEventRemoveServerLoading, false);
     EXPECT_TRUE(KCommManager::b_dataReady) << "set by the handler";
@@ -137,7 +137,7 @@ TEST_F(TownSceneTest, LeavingTheTownDropsItsSubscriptions) {
     loadScene("Intro");
     EXPECT_FALSE(SceneTown::instance);
     EXPECT_EQ(KComm::KEventUserDataArrived.subscriberCount(), 0u);
-    EXPECT_FALSE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithBuildings(1)));
+    EXPECT_FALSE(RaiseKCommEvent(KComm::KEventUserDataArrived, userWithStackedBuildings(1)));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ namespace {
 
 using gametest::RaiseKCommEvent;
 
-struct Placed {
+struct PlacedBuilding {
     int id, tx, tz, size;
     const char* uid;
     const char* extra;
@@ -47,7 +47,7 @@ struct Placed {
 
 // A small base: a town hall, a gold mine with a harvest waiting and a storage, with free
 // ground around them.
-const std::vector<Placed> kBase = {
+const std::vector<PlacedBuilding> kBase = {
     {0, 18, 18, 4, "b-hall", ""},
     {3, 10, 10, 3, "b-mine",
      R"(,"production":{"resourceType":1,"value":40,"harvestable":1,"storageIsFull":0})"},
@@ -57,7 +57,7 @@ const std::vector<Placed> kBase = {
 std::shared_ptr<const User> BaseUser() {
     auto user = std::make_shared<User>();
     auto list = std::make_shared<std::vector<User::Building>>();
-    for (const Placed& p : kBase) {
+    for (const PlacedBuilding& p : kBase) {
         const auto [x, z] = gridtest::serverPosOf(p.tx, p.tz, p.size, 40, 40);
         KorvelinGameComm::JsonDocument doc;
         const std::string json = "{\"id\":" + std::to_string(p.id) + ",\"uniqueID\":\"" + p.uid +

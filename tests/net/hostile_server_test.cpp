@@ -35,10 +35,10 @@ using KorvelinGameComm::SessionState;
 using KorvelinGameComm::StateObjectImp;
 using KorvelinGameComm::TransportError;
 
-constexpr std::uint16_t kPingAnswer = 5;
+constexpr std::uint16_t kPingAnswerType = 5;
 
 template <class F>
-bool waitUntil(F condition, std::chrono::milliseconds timeout) {
+bool waitUntilWithin(F condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -96,7 +96,8 @@ class HostileServer : public ::testing::Test {
             [delivered = delivered_](const KMessagePtr&) { delivered->add(); });
         protocol_->ConnectToServer("127.0.0.1", server_.port());
         protocol_->SendCreateSessionRequest();
-        ASSERT_TRUE(waitUntil([&] { return protocol_->CurrentPingManager() != nullptr; }, 3000ms));
+        ASSERT_TRUE(
+            waitUntilWithin([&] { return protocol_->CurrentPingManager() != nullptr; }, 3000ms));
         ASSERT_TRUE(delivered_->waitFor(1, 3000ms));  // the session answer
     }
 
@@ -133,8 +134,8 @@ TEST_F(HostileServer, ContinuousPingStreamIsDecodedInBoundedChunksAndAnsweredAsI
         writes = server_.streamPings(kWrite, kMaxWrites, [&] { return !stop.load(); });
         streaming.store(false);
     });
-    const bool answered =
-        waitUntil([&] { return server_.pingsReceived(kPingAnswer) >= kAnswersWanted; }, 20000ms);
+    const bool answered = waitUntilWithin(
+        [&] { return server_.pingsReceived(kPingAnswerType) >= kAnswersWanted; }, 20000ms);
     const bool answeredWhileStreaming = answered && streaming.load();
     stop.store(true);
     stream.join();

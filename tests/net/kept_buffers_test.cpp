@@ -25,7 +25,7 @@ using KorvelinGameComm::Compression;
 using KorvelinGameComm::WireError;
 using KorvelinGameComm::protocol::messages::generic::login::KLoginResponse;
 
-constexpr std::uint32_t kSeed = 0x0BADF00Du;
+constexpr std::uint32_t kKeptBuffersSeed = 0x0BADF00Du;
 
 Bytes pattern(std::size_t size, std::uint32_t salt) {
     Bytes out(size);
@@ -78,7 +78,7 @@ TEST(InflateInto, TheCapHoldsWhateverSizeTheKeptBufferHas) {
 }
 
 TEST(FrameBodyDecoder, OneDecoderServesEveryBodyInTurnAcrossTheTrimOfALargeOne) {
-    KorvelinGameComm::Encryption::setSeed(kSeed);
+    KorvelinGameComm::Encryption::setSeed(kKeptBuffersSeed);
     struct Case {
         std::size_t size;
         std::uint8_t compression;
@@ -97,7 +97,7 @@ TEST(FrameBodyDecoder, OneDecoderServesEveryBodyInTurnAcrossTheTrimOfALargeOne) 
         const Bytes plain = pattern(c.size, ++salt);
         Bytes body = c.compression ? wiretest::zlibDeflate(plain) : plain;
         if (c.encryption) {
-            KorvelinGameComm::Encryption::encrypt(std::span<std::uint8_t>(body), kSeed);
+            KorvelinGameComm::Encryption::encrypt(std::span<std::uint8_t>(body), kKeptBuffersSeed);
         }
         KorvelinGameComm::BaseProtocolMessageHeader header;
         header.compression = c.compression;
@@ -112,21 +112,17 @@ TEST(FrameBodyDecoder, OneDecoderServesEveryBodyInTurnAcrossTheTrimOfALargeOne) 
 
 class KeptBuffers : public ::testing::Test {
   protected:
-    void SetUp() override { KorvelinGameComm::Encryption::setSeed(kSeed); }
+    void SetUp() override { KorvelinGameComm::Encryption::setSeed(kKeptBuffersSeed); }
     engine::LogCapture log_{engine::LogLevel::Debug};
     ProtocolRig rig_;
 };
 
-std::int32_t resultOf(const KorvelinGameComm::KMessagePtr& m) {
-    const auto response = std::dynamic_pointer_cast<const KorvelinGameComm::KResponseMessage>(m);
-    return response ? response->Result : -1000;
-}
-
 TEST_F(KeptBuffers, AShortAnswerAfterALongOneReadsOnlyItsOwnBytes) {
     const std::string nickname(20000, 'n');
-    rig_.Feed(jsonFrame(R"({"loginResponse":{"result":1,"nickname":")" + nickname + "\"}}", kSeed));
-    rig_.Feed(jsonFrame(R"({"getShopResponse":{"result":2}})", kSeed));
-    rig_.Feed(jsonFrame(R"({"loginResponse":{"result":3}})", kSeed));
+    rig_.Feed(jsonFrame(R"({"loginResponse":{"result":1,"nickname":")" + nickname + "\"}}",
+                        kKeptBuffersSeed));
+    rig_.Feed(jsonFrame(R"({"getShopResponse":{"result":2}})", kKeptBuffersSeed));
+    rig_.Feed(jsonFrame(R"({"loginResponse":{"result":3}})", kKeptBuffersSeed));
     const auto messages = rig_.collector->Messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(resultOf(messages[0]), 1);
@@ -138,11 +134,11 @@ TEST_F(KeptBuffers, AShortAnswerAfterALongOneReadsOnlyItsOwnBytes) {
 }
 
 TEST_F(KeptBuffers, BadTextInAnInflatedBodyIsMendedAsAnywhere) {
-    rig_.Feed(jsonFrame(R"({"loginResponse":{"result":1e999,"nickname":"x"}})", kSeed));
+    rig_.Feed(jsonFrame(R"({"loginResponse":{"result":1e999,"nickname":"x"}})", kKeptBuffersSeed));
     rig_.Feed(
         jsonFrame("{\"loginResponse\":{\"result\":-99999999999999999999999,"
                   "\"nickname\":\"K\xF6nig\"}}",
-                  kSeed));
+                  kKeptBuffersSeed));
     const auto messages = rig_.collector->Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(resultOf(messages[0]), std::numeric_limits<std::int32_t>::max());

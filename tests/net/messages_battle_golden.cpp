@@ -17,7 +17,7 @@ using battle_messages_test::decodeAs;
 using battle_messages_test::expectFields;
 using battle_messages_test::F;
 using Types = KorvelinGameComm::KResponseMessageTypes::eMessageTypes;
-const std::optional<std::string> kNull;
+using battle_messages_test::kNull;
 
 constexpr std::int32_t value(Types type) {
     return static_cast<std::int32_t>(type);

@@ -24,11 +24,11 @@ using battle_messages_test::decode;
 using battle_messages_test::decodeAs;
 using battle_messages_test::expectFields;
 using battle_messages_test::F;
+using battle_messages_test::kNull;
 using battle_messages_test::show;
 using KorvelinGameComm::KMessage;
 using KorvelinGameComm::KResponseMessage;
 using KorvelinGameComm::KResponseMessageTypes;
-const std::optional<std::string> kNull;
 
 // Replaces the one '@' of a template by text.
 std::string fill(const std::string& pattern, const std::string& text) {

@@ -9,6 +9,9 @@ using messages_test::F;
 using messages_test::Field;
 using messages_test::show;
 
+// A field the sample leaves out or sends as null.
+inline const std::optional<std::string> kNull;
+
 inline KorvelinGameComm::KMessagePtr decode(std::string_view text) {
     static const KorvelinGameComm::ResponseMessageList list = [] {
         KorvelinGameComm::ResponseMessageList battle;

@@ -38,11 +38,6 @@ class ReceivePath : public ::testing::Test {
     ProtocolRig rig_;
 };
 
-std::int32_t resultOf(const KorvelinGameComm::KMessagePtr& m) {
-    const auto response = std::dynamic_pointer_cast<const KResponseMessage>(m);
-    return response ? response->Result : -1000;
-}
-
 // Three answers back to back: their results are 1, 2 and 3.
 Bytes threeFrames() {
     return concat({jsonFrame(R"({"loginResponse":{"result":1,"nickname":"a"}})", kSeed),

@@ -16,6 +16,7 @@
 
 #include "engine/core/signal.h"
 #include "net/kmessage.h"
+#include "net/messages/kresponse_message.h"
 #include "net/protocol/base_protocol.h"
 #include "net/transport/iasync_client.h"
 #include "tests/support/frame_codec.h"
@@ -205,5 +206,11 @@ struct ProtocolRig {
     std::shared_ptr<KorvelinGameComm::BaseProtocol> protocol;
     engine::Connection delivery;
 };
+
+// The result code of a delivered answer; -1000 when the message is no answer.
+inline std::int32_t resultOf(const KorvelinGameComm::KMessagePtr& m) {
+    const auto response = std::dynamic_pointer_cast<const KorvelinGameComm::KResponseMessage>(m);
+    return response ? response->Result : -1000;
+}
 
 }  // namespace receivetest

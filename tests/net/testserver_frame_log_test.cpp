@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kWait = 2000ms;
+constexpr auto kFrameLogWait = 2000ms;
 
 // Collects the server's frame lines (they come on the server's thread).
 struct LineLog {
@@ -74,7 +74,7 @@ TEST_F(TestServerFrameLog, WithoutAReaderNoLinesButFramesAreStillRecordedAndAnsw
     ASSERT_TRUE(seed);
     ASSERT_TRUE(client.sendJson(R"({"loginRequest":{"mail":"m@x"}})", *seed, 2));
     EXPECT_EQ(client.readJson(*seed), R"({"loginResponse":{"result":0}})");
-    ASSERT_TRUE(server.waitForRequest("loginRequest", kWait));
+    ASSERT_TRUE(server.waitForRequest("loginRequest", kFrameLogWait));
     EXPECT_TRUE(log.taken().empty());
     const auto sent = server.sent();
     ASSERT_EQ(sent.size(), 2u);

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kWait = 2000ms;
+constexpr auto kLoopbackWait = 2000ms;
 
 using ts::RawClient;
 using End = ts::ReadEnd;
@@ -65,7 +65,7 @@ TEST_F(TestServerLoopback, SessionAnswerAndScrambledCompressedExchange) {
     client.sendJson(R"({"loginRequest":{"mail":"m@x"}})", seed, 2);
     EXPECT_EQ(client.readJson(seed), R"({"loginResponse":{"result":0}})");
 
-    auto login = server.waitForRequest("loginRequest", kWait);
+    auto login = server.waitForRequest("loginRequest", kLoopbackWait);
     ASSERT_TRUE(login);
     EXPECT_EQ(login->header.compression, 1);
     EXPECT_EQ(login->header.scrambling, 1);
@@ -97,8 +97,8 @@ TEST_F(TestServerLoopback, RepeatedBodiesAreDecodedAsTheirOwnFlagsSay) {
             client.send(ts::buildFrame({0, c.compression, c.scrambling, sequence++, 0, 0}, coded)));
     }
     const std::size_t last = std::size(cases);  // after the create-session request
-    ASSERT_TRUE(
-        server.waitForFrame([last](const ts::ReceivedFrame& f) { return f.index == last; }, kWait));
+    ASSERT_TRUE(server.waitForFrame([last](const ts::ReceivedFrame& f) { return f.index == last; },
+                                    kLoopbackWait));
     const auto frames = server.frames();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& frame = frames[1 + i];
@@ -228,7 +228,7 @@ TEST_F(TestServerLoopback, FaultsEndTheConnectionTheWayTheyShould) {
             ts::Reply::failing(c.fault, R"({"faultResponse":{"padding":"0123456789abcdef"}})");
         server.onRequest("faultRequest", {reply});
         RawClient client(server.port());
-        ASSERT_TRUE(server.waitForConnections(++connections, kWait));
+        ASSERT_TRUE(server.waitForConnections(++connections, kLoopbackWait));
         const std::uint32_t seed = sessionSeed(client);
         client.sendJson(R"({"faultRequest":{}})", seed, 2);
         ts::Bytes got;
@@ -237,7 +237,7 @@ TEST_F(TestServerLoopback, FaultsEndTheConnectionTheWayTheyShould) {
         if (c.someBytes) {
             EXPECT_LT(got.size(), std::size_t(ts::getU16(got, 0)) + 2) << c.name;
         }
-        EXPECT_TRUE(server.waitForDisconnect(kWait)) << c.name;
+        EXPECT_TRUE(server.waitForDisconnect(kLoopbackWait)) << c.name;
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(TestServerLoopback, CloseAndResetFromTheTestAndTheSessionCarriesOver) {
     {
         RawClient client(server.port());
         sessionSeed(client);
-        ASSERT_TRUE(server.waitForConnections(1, kWait));
+        ASSERT_TRUE(server.waitForConnections(1, kLoopbackWait));
         server.resetClient();
         EXPECT_FALSE(server.clientConnected());
         ts::Bytes got;
@@ -282,7 +282,7 @@ TEST_F(TestServerLoopback, CloseAndResetFromTheTestAndTheSessionCarriesOver) {
         EXPECT_EQ(ts::toHex(std::span(*answer).subspan(ts::kHeaderSize)), "00");
         EXPECT_EQ(server.seed(), ts::tokenSeed("loopback-token"));
 
-        auto recorded = server.waitForType(7, kWait);
+        auto recorded = server.waitForType(7, kLoopbackWait);
         ASSERT_TRUE(recorded && recorded->resume);
         EXPECT_EQ(recorded->connection, 2);
         EXPECT_EQ(recorded->resume->sessionId, 4711);
@@ -319,7 +319,7 @@ TEST_F(TestServerLoopback, SilentServerRecordsButAnswersNothing) {
     ASSERT_TRUE(client.send(
         ts::buildFrame({0, 0, 0, 1, 0, 1}, ts::fromHex("00000000 02000000 0100 0100"))));
     ASSERT_TRUE(client.send(ts::buildFrame({0, 0, 0, 2, 0, 4}, {})));
-    ASSERT_TRUE(server.waitForType(4, kWait));
+    ASSERT_TRUE(server.waitForType(4, kLoopbackWait));
     ts::Bytes got;
     EXPECT_EQ(client.readOnce(got, 50ms), End::Timeout);
     EXPECT_EQ(server.seed(), 0u);
@@ -341,7 +341,7 @@ TEST_F(TestServerLoopback, PingsOfItsOwnOnceInSessionAndEverySentFrameIsNumbered
     session.pingEvery = 15ms;
     server.setSession(session);
     RawClient client(server.port());
-    ASSERT_TRUE(server.waitForConnections(1, kWait));
+    ASSERT_TRUE(server.waitForConnections(1, kLoopbackWait));
     ts::Bytes nothing;
     EXPECT_EQ(client.readOnce(nothing, 40ms), End::Timeout);  // no session yet, no pings
     ASSERT_TRUE(client.createSession(5));
