@@ -13,7 +13,7 @@
 namespace {
 
 using namespace KorvelinGameComm::protocol::messages::generic;
-using battle_messages_test::decodeAs;
+using battle_messages_test::decodeBattleAs;
 using battle_messages_test::expectFields;
 using battle_messages_test::F;
 using Types = KorvelinGameComm::KResponseMessageTypes::eMessageTypes;
@@ -24,7 +24,7 @@ constexpr std::int32_t value(Types type) {
 }
 
 TEST(BattleMessagesGolden, ListOfAttackerObjects) {
-    const auto m = decodeAs<attacker::KGetListOfAttackerObjectsResponse>(R"({
+    const auto m = decodeBattleAs<attacker::KGetListOfAttackerObjectsResponse>(R"({
         "getListOfAttackerObjectsResponse": {
             "result": 0, "type": 1, "errorMessage": null,
             "objects": [
@@ -61,7 +61,7 @@ TEST(BattleMessagesGolden, ListOfAttackerObjects) {
 }
 
 TEST(BattleMessagesGolden, DefaultAttackerInfo) {
-    const auto m = decodeAs<attacker::KGetDefaultAttackerInfoResponse>(R"({
+    const auto m = decodeBattleAs<attacker::KGetDefaultAttackerInfoResponse>(R"({
         "getDefaultAttackerInfoResponse": {
             "result": 0, "type": 2, "errorMessage": "", "uniqueId": "sk-0042",
             "default": {"name": "Lightning", "desc": "Strikes one building", "lvl": 3,
@@ -90,7 +90,7 @@ TEST(BattleMessagesGolden, DefaultAttackerInfo) {
 }
 
 TEST(BattleMessagesGolden, UpgradeAttackerInfo) {
-    const auto m = decodeAs<attacker::KGetUpgradeAttackerInfoResponse>(R"({
+    const auto m = decodeBattleAs<attacker::KGetUpgradeAttackerInfoResponse>(R"({
         "getUpgradeAttackerInfoResponse": {
             "result": 3, "type": 1, "errorMessage": "Laboratory busy", "uniqueId": "ao-5521",
             "upgrade": {"name": "Swordsman", "whyCantUpgrade": "Laboratory is busy", "lvl": 4,
@@ -124,7 +124,7 @@ TEST(BattleMessagesGolden, UpgradeAttackerInfo) {
 }
 
 TEST(BattleMessagesGolden, CurrentArmies) {
-    const auto m = decodeAs<attacker::KGetCurrentArmiesResponse>(R"({
+    const auto m = decodeBattleAs<attacker::KGetCurrentArmiesResponse>(R"({
         "getCurrentArmiesResponse": {
             "result": 0, "errorMessage": "", "shipUniqueId": "ship-17",
             "army": {"id": 4, "count": 12, "maxCount": 20, "uniqueId": "army-88"},
@@ -152,7 +152,7 @@ TEST(BattleMessagesGolden, CurrentArmies) {
 }
 
 TEST(BattleMessagesGolden, ListOfArmies) {
-    const auto m = decodeAs<attacker::KGetListOfArmiesResponse>(R"({
+    const auto m = decodeBattleAs<attacker::KGetListOfArmiesResponse>(R"({
         "getListOfArmiesResponse": {
             "result": 0,
             "armies": [
@@ -189,7 +189,7 @@ TEST(BattleMessagesGolden, ListOfArmies) {
 }
 
 TEST(BattleMessagesGolden, StartTraining) {
-    const auto m = decodeAs<attacker::KStartTrainingResponse>(R"({
+    const auto m = decodeBattleAs<attacker::KStartTrainingResponse>(R"({
         "startTrainingResponse": {
             "result": 7, "errorMessage": "Not enough resources", "shipUniqueId": "ship-17",
             "armyId": 4, "armyUniqueId": "army-88",
@@ -220,7 +220,7 @@ TEST(BattleMessagesGolden, StartTraining) {
 }
 
 TEST(BattleMessagesGolden, TrainingFinished) {
-    const auto m = decodeAs<notification::KTrainingFinishedNotify>(
+    const auto m = decodeBattleAs<notification::KTrainingFinishedNotify>(
         R"({"trainingFinishedNotify": {"armyUniqueId": "army-88", "shipUniqueId": "ship-17"}})");
     ASSERT_TRUE(m);
     expectFields({
@@ -231,7 +231,7 @@ TEST(BattleMessagesGolden, TrainingFinished) {
 }
 
 TEST(BattleMessagesGolden, FindOpponent) {
-    const auto m = decodeAs<attack::KFindOpponentResponse>(R"({
+    const auto m = decodeBattleAs<attack::KFindOpponentResponse>(R"({
         "findOpponentResponse": {
             "result": 2, "errorMessage": "Not enough gold", "opponentId": 40213,
             "attackCost": 350, "lobbyEndTime": 1767000030,
@@ -253,7 +253,7 @@ TEST(BattleMessagesGolden, FindOpponent) {
 }
 
 TEST(BattleMessagesGolden, OpponentMap) {
-    const auto m = decodeAs<attack::KGetOpponentMapResponse>(R"({
+    const auto m = decodeBattleAs<attack::KGetOpponentMapResponse>(R"({
         "getOpponentMapResponse": {
             "result": 0, "errorMessage": "", "startTime": 1767000030, "endTime": 1767000210,
             "opponentData": {"id": 40213, "name": "IronMaw", "currentLvl": 17, "victoryCup": 912,
@@ -325,7 +325,7 @@ TEST(BattleMessagesGolden, OpponentMap) {
 }
 
 TEST(BattleMessagesGolden, Army) {
-    const auto m = decodeAs<attack::KGetArmyResponse>(R"({
+    const auto m = decodeBattleAs<attack::KGetArmyResponse>(R"({
         "getArmyResponse": {
             "result": 0, "skillPoint": 30, "errorMessage": "",
             "armies": [
@@ -404,7 +404,7 @@ TEST(BattleMessagesGolden, Army) {
 }
 
 TEST(BattleMessagesGolden, ReportAttackState) {
-    const auto m = decodeAs<attack::KReportAttackStateResponse>(R"({
+    const auto m = decodeBattleAs<attack::KReportAttackStateResponse>(R"({
         "reportAttackStateResponse": {
             "result": 0, "errorMessage": "", "energy": 18, "starCount": 1, "progress": 52,
             "skill": {"id": 12, "uniqueId": "sk-12", "nextUseCost": 9}}})");
@@ -424,7 +424,7 @@ TEST(BattleMessagesGolden, ReportAttackState) {
 }
 
 TEST(BattleMessagesGolden, StartAttack) {
-    const auto m = decodeAs<attack::KStartAttackResponse>(R"({
+    const auto m = decodeBattleAs<attack::KStartAttackResponse>(R"({
         "startAttackResponse": {"result": 0, "errorMessage": "", "startTime": 1767000030,
                                 "endTime": 1767000210}})");
     ASSERT_TRUE(m);
@@ -438,7 +438,7 @@ TEST(BattleMessagesGolden, StartAttack) {
 }
 
 TEST(BattleMessagesGolden, QuitAttack) {
-    const auto m = decodeAs<attack::KQuitAttackResponse>(
+    const auto m = decodeBattleAs<attack::KQuitAttackResponse>(
         R"({"quitAttackResponse": {"result": 4, "errorMessage": "No attack running"}})");
     ASSERT_TRUE(m);
     expectFields({
@@ -449,7 +449,7 @@ TEST(BattleMessagesGolden, QuitAttack) {
 }
 
 TEST(BattleMessagesGolden, EndAttack) {
-    const auto m = decodeAs<notification::KEndAttackNotify>(R"({
+    const auto m = decodeBattleAs<notification::KEndAttackNotify>(R"({
         "endAttackNotify": {
             "starCount": 2, "cupCount": 21, "isWin": 1,
             "resources": [{"type": 1, "value": 15200}, {"type": 3, "value": 800}],
@@ -477,7 +477,7 @@ TEST(BattleMessagesGolden, EndAttack) {
 }
 
 TEST(BattleMessagesGolden, UnitCountInShips) {
-    const auto m = decodeAs<attacker::KGetUnitCountInShipsResponse>(R"({
+    const auto m = decodeBattleAs<attacker::KGetUnitCountInShipsResponse>(R"({
         "getUnitCountInShipsResponse": {
             "result": 0, "errorMessage": "",
             "ships": [
@@ -504,7 +504,7 @@ TEST(BattleMessagesGolden, UnitCountInShips) {
 }
 
 TEST(BattleMessagesGolden, AttackFinished) {
-    const auto m = decodeAs<notification::KAttackFinishedNotify>(
+    const auto m = decodeBattleAs<notification::KAttackFinishedNotify>(
         R"({"attackFinishedNotify": {"result": 0, "attackerName": "IronMaw"}})");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->MESSAGETYPE, value(Types::attackFinishedNotify));
@@ -512,7 +512,7 @@ TEST(BattleMessagesGolden, AttackFinished) {
 }
 
 TEST(BattleMessagesGolden, StartAttackNotify) {
-    const auto m = decodeAs<notification::KStartAttackNotify>(
+    const auto m = decodeBattleAs<notification::KStartAttackNotify>(
         R"({"startAttackNotify": {"startTime": 1767000030, "endTime": 1767000210}})");
     ASSERT_TRUE(m);
     expectFields({

@@ -20,8 +20,8 @@
 namespace {
 
 using namespace KorvelinGameComm::protocol::messages::generic;
-using battle_messages_test::decode;
-using battle_messages_test::decodeAs;
+using battle_messages_test::decodeBattle;
+using battle_messages_test::decodeBattleAs;
 using battle_messages_test::expectFields;
 using battle_messages_test::F;
 using battle_messages_test::kNull;
@@ -100,7 +100,7 @@ TEST(BattleMessagesRules, EveryKindBuildsItsClassWithItsNumberAndEnvelope) {
         const auto expectedType =
             static_cast<std::int32_t>(*KResponseMessageTypes::FromName(kind.rootKey));
 
-        const auto failed = decode(R"({")" + key + R"(":{"result":5,"errorMessage":"bad"}})");
+        const auto failed = decodeBattle(R"({")" + key + R"(":{"result":5,"errorMessage":"bad"}})");
         ASSERT_NE(failed, nullptr);
         EXPECT_TRUE(kind.isClass(*failed));
         EXPECT_EQ(failed->MESSAGETYPE, expectedType);
@@ -115,7 +115,7 @@ TEST(BattleMessagesRules, EveryKindBuildsItsClassWithItsNumberAndEnvelope) {
         EXPECT_EQ(envelope->Result, 5);
         EXPECT_EQ(envelope->ErrorMessage, "bad");
 
-        const auto bare = decode(R"({")" + key + R"(":{}})");
+        const auto bare = decodeBattle(R"({")" + key + R"(":{}})");
         ASSERT_NE(bare, nullptr);
         const auto* empty = as<KResponseMessage>(*bare);
         ASSERT_NE(empty, nullptr);
@@ -225,9 +225,9 @@ TEST(BattleMessagesRules, OptionalFieldsAreNullWhenAbsentOrNullAndEmptyWhenEmpty
     for (const OptionalCase& c : table) {
         SCOPED_TRACE(c.field);
         const std::string member = std::string(",\"") + c.key + "\":";
-        const auto absent = decode(fill(c.pattern, ""));
-        const auto null = decode(fill(c.pattern, member + "null"));
-        const auto empty = decode(fill(c.pattern, member + c.emptyValue));
+        const auto absent = decodeBattle(fill(c.pattern, ""));
+        const auto null = decodeBattle(fill(c.pattern, member + "null"));
+        const auto empty = decodeBattle(fill(c.pattern, member + c.emptyValue));
         ASSERT_TRUE(absent && null && empty);
         EXPECT_EQ(c.count(*absent), -1) << "absent key";
         EXPECT_EQ(c.count(*null), -1) << "null value";
@@ -239,20 +239,21 @@ TEST(BattleMessagesRules, OptionalFieldsAreNullWhenAbsentOrNullAndEmptyWhenEmpty
 
 TEST(BattleMessagesRules, RequiredRecordsAreBuiltFromAbsentValuesWhenTheirKeyIsMissing) {
     const auto armies =
-        decodeAs<attacker::KGetCurrentArmiesResponse>(R"({"getCurrentArmiesResponse":{}})");
-    const auto training = decodeAs<attacker::KStartTrainingResponse>(
+        decodeBattleAs<attacker::KGetCurrentArmiesResponse>(R"({"getCurrentArmiesResponse":{}})");
+    const auto training = decodeBattleAs<attacker::KStartTrainingResponse>(
         R"({"startTrainingResponse":{"result":0,"maxTrainable":null,"required":null}})");
-    const auto info = decodeAs<attacker::KGetDefaultAttackerInfoResponse>(
+    const auto info = decodeBattleAs<attacker::KGetDefaultAttackerInfoResponse>(
         R"({"getDefaultAttackerInfoResponse":{"result":1}})");
-    const auto upgrade = decodeAs<attacker::KGetUpgradeAttackerInfoResponse>(
+    const auto upgrade = decodeBattleAs<attacker::KGetUpgradeAttackerInfoResponse>(
         R"({"getUpgradeAttackerInfoResponse":{"result":1}})");
-    const auto map = decodeAs<attack::KGetOpponentMapResponse>(R"({"getOpponentMapResponse":{}})");
-    const auto objects = decodeAs<attacker::KGetListOfAttackerObjectsResponse>(
+    const auto map =
+        decodeBattleAs<attack::KGetOpponentMapResponse>(R"({"getOpponentMapResponse":{}})");
+    const auto objects = decodeBattleAs<attacker::KGetListOfAttackerObjectsResponse>(
         R"({"getListOfAttackerObjectsResponse":{}})");
-    const auto ships = decodeAs<attacker::KGetUnitCountInShipsResponse>(
+    const auto ships = decodeBattleAs<attacker::KGetUnitCountInShipsResponse>(
         R"({"getUnitCountInShipsResponse":{"ships":null}})");
     const auto list =
-        decodeAs<attacker::KGetListOfArmiesResponse>(R"({"getListOfArmiesResponse":{}})");
+        decodeBattleAs<attacker::KGetListOfArmiesResponse>(R"({"getListOfArmiesResponse":{}})");
     ASSERT_TRUE(armies && training && info && upgrade && map && objects && ships && list);
     EXPECT_EQ(armies->AvailableSpace.Training.Cost, nullptr);
     EXPECT_FALSE(map->OpponentData.Resources.has_value());
@@ -315,7 +316,7 @@ std::function<std::string(const KMessage&)> reading(Read read) {
 void runReadCases(const std::vector<ReadCase>& table) {
     for (const ReadCase& c : table) {
         SCOPED_TRACE(c.what);
-        const auto message = decode(c.json);
+        const auto message = decodeBattle(c.json);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(c.read(*message), c.expected) << c.json;
     }
@@ -454,11 +455,11 @@ TEST(BattleMessagesRules, TimesStayExactBeyondTheRangeOfADouble) {
     for (const TimeCase& c : table) {
         SCOPED_TRACE(c.field);
         for (const std::uint64_t v : values) {
-            const auto message = decode(fill(c.pattern, std::to_string(v)));
+            const auto message = decodeBattle(fill(c.pattern, std::to_string(v)));
             ASSERT_NE(message, nullptr);
             EXPECT_EQ(c.read(*message), v);
         }
-        const auto written = decode(fill(c.pattern, "\"9007199254740993\""));
+        const auto written = decodeBattle(fill(c.pattern, "\"9007199254740993\""));
         ASSERT_NE(written, nullptr);
         EXPECT_EQ(c.read(*written), 9007199254740993ULL) << "time written as text";
     }
@@ -470,7 +471,7 @@ TEST(BattleMessagesRules, AttackFinishedReadsNothingWhateverItsValueHolds) {
     for (const char* value : {R"({})", R"({"result":3,"errorMessage":"x","startTime":5})",
                               R"([1,2])", "7", R"("done")", "true"}) {
         SCOPED_TRACE(value);
-        const auto message = decodeAs<notification::KAttackFinishedNotify>(
+        const auto message = decodeBattleAs<notification::KAttackFinishedNotify>(
             std::string(R"({"attackFinishedNotify":)") + value + "}");
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(
@@ -483,7 +484,7 @@ TEST(BattleMessagesRules, AttackFinishedReadsNothingWhateverItsValueHolds) {
 // --- Shapes outside the format ------------------------------------------------------------------
 
 TEST(BattleMessagesRules, ListAndRecordKeysHoldingOtherShapesDoNotBreakTheMessage) {
-    const auto army = decodeAs<attack::KGetArmyResponse>(
+    const auto army = decodeBattleAs<attack::KGetArmyResponse>(
         R"({"getArmyResponse":{"result":0,"skillPoint":9,"armies":{"id":1},"skills":5,"ships":"x"}})");
     ASSERT_NE(army, nullptr);
     EXPECT_EQ(army->SkillPoint, 9);
@@ -492,7 +493,7 @@ TEST(BattleMessagesRules, ListAndRecordKeysHoldingOtherShapesDoNotBreakTheMessag
     EXPECT_TRUE(army->Skills->empty());
     EXPECT_TRUE(army->Ships->empty());
 
-    const auto armies = decodeAs<attacker::KGetCurrentArmiesResponse>(
+    const auto armies = decodeBattleAs<attacker::KGetCurrentArmiesResponse>(
         R"({"getCurrentArmiesResponse":{"result":0,"army":[4,12],"availableSpace":"full"}})");
     ASSERT_NE(armies, nullptr);
     EXPECT_EQ(armies->Army.Id, 0);
@@ -500,7 +501,7 @@ TEST(BattleMessagesRules, ListAndRecordKeysHoldingOtherShapesDoNotBreakTheMessag
     EXPECT_EQ(armies->AvailableSpace.Training.Cost, nullptr);
 
     // List elements that are no objects build records of absent values.
-    const auto ships = decodeAs<attacker::KGetUnitCountInShipsResponse>(
+    const auto ships = decodeBattleAs<attacker::KGetUnitCountInShipsResponse>(
         R"({"getUnitCountInShipsResponse":{"ships":[3,null,{"unitId":6}]}})");
     ASSERT_NE(ships, nullptr);
     ASSERT_EQ(ships->Ships.size(), 3u);

@@ -12,7 +12,7 @@ using messages_test::show;
 // A field the sample leaves out or sends as null.
 inline const std::optional<std::string> kNull;
 
-inline KorvelinGameComm::KMessagePtr decode(std::string_view text) {
+inline KorvelinGameComm::KMessagePtr decodeBattle(std::string_view text) {
     static const KorvelinGameComm::ResponseMessageList list = [] {
         KorvelinGameComm::ResponseMessageList battle;
         KorvelinGameComm::registerBattleMessages(battle);
@@ -23,8 +23,8 @@ inline KorvelinGameComm::KMessagePtr decode(std::string_view text) {
 
 // The message built from text as class M; fails the test when it is another class.
 template <class M>
-std::shared_ptr<const M> decodeAs(std::string_view text) {
-    auto message = std::dynamic_pointer_cast<const M>(decode(text));
+std::shared_ptr<const M> decodeBattleAs(std::string_view text) {
+    auto message = std::dynamic_pointer_cast<const M>(decodeBattle(text));
     EXPECT_NE(message, nullptr) << "sample did not build the expected class: " << text;
     return message;
 }

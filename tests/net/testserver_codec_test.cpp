@@ -5,15 +5,14 @@
 
 #include <string>
 
+#include "tests/net/wire_test_util.h"
 #include "tests/support/frame_codec.h"
 
 namespace ts = testsupport;
 
 namespace {
 
-ts::Bytes bytesOf(std::string_view text) {
-    return ts::Bytes(text.begin(), text.end());
-}
+using wiretest::bytesOf;
 
 TEST(TestServerCodec, TokenSeedIsCrc32Bzip2OfTheToken) {
     struct Case {
