@@ -59,102 +59,6 @@ float positive(float v) {
     return (v + std::fabs(v)) * 0.5f;
 }
 
-// v where the mask is all ones, 0 where it is clear.
-float only(std::int32_t mask, float v) {
-    return std::bit_cast<float>(std::bit_cast<std::int32_t>(v) & mask);
-}
-
-// All ones for true, none for false.
-std::int32_t all(bool b) {
-    return -static_cast<std::int32_t>(b);
-}
-
-// max(v, 0), a NaN kept as it is (the exact test then decides).
-float atLeast0(float v) {
-    return only(~all(v < 0.0f), v);
-}
-
-// All ones where the tag has the bit, none where it has not.
-template <std::uint32_t kBit>
-std::int32_t bitMask(std::uint32_t tag) {
-    return static_cast<std::int32_t>(tag << (31 - std::countr_zero(kBit))) >> 31;
-}
-
-// The clear cases of a sphere query, settled from the grid's copy of each entry alone: clearly
-// out (or of a kind the query skips), surely in, or left to the exact test. The margin covers
-// the rounding of boxes and distances at these coordinates (the entry's own size is added per
-// entry). A NaN leaves the case to the exact test.
-struct SphereVerdicts {
-    static constexpr std::uint32_t kOut = 0, kIn = 1, kExact = 2;
-    static constexpr std::uint32_t kChunk = 64;  // entries settled at a time
-
-    SphereVerdicts(const glm::vec3& c, float r, bool hitTriggers)
-        : cx(c.x),
-          cy(c.y),
-          cz(c.z),
-          radius(r),
-          baseMargin(1e-3f + 8e-6f * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + r)),
-          skip(kTagLayerOutOfRange | (hitTriggers ? 0u : kTagTrigger)) {}
-
-    // Writes the verdicts of the run's entries [from, from + n) to out[0, n), and some past
-    // them up to a multiple of four (out must have room for those). A plain loop over the fields
-    // without a branch, so that the compiler runs it a vector at a time; spheres and boxes are
-    // both reckoned and the entry's kind picks one. Whole vectors only, as the run's slack
-    // allows: runs are short and a scalar tail would cost about what the vectors do.
-    void settle(const UniformGrid::Run& e, std::uint32_t from, std::uint32_t n,
-                std::uint32_t* __restrict out) const {
-        const float* __restrict const ecx = e.cx + from;
-        const float* __restrict const ecy = e.cy + from;
-        const float* __restrict const ecz = e.cz + from;
-        const float* __restrict const eex = e.ex + from;
-        const float* __restrict const eey = e.ey + from;
-        const float* __restrict const eez = e.ez + from;
-        const float* __restrict const escale = e.scale + from;
-        const std::uint32_t* __restrict const etag = e.tag + from;
-        static_assert(UniformGrid::Run::kSlack >= 3 && kChunk % 4 == 0);
-        const std::uint32_t whole = (n + 3) & ~3u;
-        for (std::uint32_t k = 0; k < whole; ++k) {
-            // Every test is a mask (all ones or none) and the entry's kind picks one by its
-            // bit, so nothing here branches.
-            const std::uint32_t tag = etag[k];
-            const std::int32_t sphere = bitMask<kTagPlainSphere>(tag);
-            const std::int32_t skipped = all((tag & skip) != 0);
-            const float margin = baseMargin + 8e-6f * escale[k];
-            const float dx = std::fabs(ecx[k] - cx);
-            const float dy = std::fabs(ecy[k] - cy);
-            const float dz = std::fabs(ecz[k] - cz);
-            const float ex = eex[k], ey = eey[k], ez = eez[k];
-            // A plain sphere: the box is the sphere's own, its centre and radius come from it.
-            const float d2 = dx * dx + dy * dy + dz * dz;
-            const float reach = ex + radius;
-            const float beyond = reach + margin, within = reach - margin;
-            const std::int32_t sphereOut = all(d2 > beyond * beyond);
-            const std::int32_t sphereIn = all(reach > margin) & all(d2 < within * within);
-            // Otherwise the grid box holds the shape: nothing of it is nearer than the box.
-            const float far = radius + margin;
-            const float near = radius - margin;
-            const float gx = atLeast0(dx - ex), gy = atLeast0(dy - ey), gz = atLeast0(dz - ez);
-            const std::int32_t boxOut = all(gx * gx + gy * gy + gz * gz > far * far);
-            // A box's centre is its grid box's; one along the world axes fills its grid box, so
-            // the grid box shrunk by the margin lies inside it.
-            const std::int32_t fills = bitMask<kTagAlignedBox>(tag);
-            const float ix = atLeast0(dx - only(fills, atLeast0(ex - margin)));
-            const float iy = atLeast0(dy - only(fills, atLeast0(ey - margin)));
-            const float iz = atLeast0(dz - only(fills, atLeast0(ez - margin)));
-            const std::int32_t boxIn = bitMask<kTagPlainBox>(tag) & all(near > 0.0f) &
-                                       all(ix * ix + iy * iy + iz * iz < near * near);
-            const std::int32_t isOut = skipped | (sphere & sphereOut) | (~sphere & boxOut);
-            const std::int32_t isIn = (sphere & sphereIn) | (~sphere & boxIn);
-            // kOut when out, else kIn when in (isIn is -1), else kExact.
-            out[k] =
-                static_cast<std::uint32_t>(~isOut & (static_cast<std::int32_t>(kExact) + isIn));
-        }
-    }
-
-    float cx, cy, cz, radius, baseMargin;
-    std::uint32_t skip;
-};
-
 bool finiteShape(const Shape& s) {
     return std::isfinite(s.center.x) && std::isfinite(s.center.y) && std::isfinite(s.center.z) &&
            std::isfinite(s.radius) && std::isfinite(s.halfExtents.x) &&
@@ -472,9 +376,14 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
         putInKeyOrder(count, out);
         return;
     }
-    // Layer and trigger come from the grid's tag (the layer mask is read in the second pass).
-    const SphereVerdicts ask(center, radius, filter.hitTriggers);
+    // Layer and trigger come from the grid's tag.
+    const std::uint32_t skip = kTagLayerOutOfRange | (filter.hitTriggers ? 0u : kTagTrigger);
     const std::uint32_t mask = filter.layerMask;
+    // Clear cases are settled from the grid's entry alone, close calls by the exact test. The
+    // margin covers the rounding of boxes and distances at these coordinates (the entry's own
+    // size is added per entry).
+    const float baseMargin =
+        1e-3f + 8e-6f * (std::fabs(center.x) + std::fabs(center.y) + std::fabs(center.z) + radius);
     // Held here: the stores below could otherwise be taken to change them.
     const std::uint32_t* const ranks = rankOf_.data();
     std::uint64_t* const marks = rankMarks_.data();
@@ -482,49 +391,58 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
     // The query comes in three builds: with the caller's own test, without it for every layer
     // (the common ask), and without it for some layers.
     const auto run = [&]<bool kAsk, bool kAnyLayer>() {
-        const auto visit = [&](const UniformGrid::Run& entries) {
-            // Copied here, so that the loops keep them in registers.
-            const std::uint32_t* const rankOf = ranks;
-            std::uint64_t* const marked = marks;
-            std::uint32_t* const finds = found;
-            std::size_t taken = count;
-            std::uint32_t verdicts[SphereVerdicts::kChunk];
-            std::uint32_t kept[SphereVerdicts::kChunk];
-            for (std::uint32_t from = 0; from < entries.size; from += SphereVerdicts::kChunk) {
-                const std::uint32_t n = std::min(entries.size - from, SphereVerdicts::kChunk);
-                // First the clear cases of the whole chunk, in vector code.
-                ask.settle(entries, from, n, verdicts);
-                // Then the entries not clearly out, one by one.
-                std::uint32_t keptCount = 0;
-                for (std::uint32_t k = 0; k < n; ++k) {
-                    kept[keptCount] = k;
-                    if constexpr (kAnyLayer)
-                        keptCount += verdicts[k] != SphereVerdicts::kOut;
-                    else
-                        keptCount += (verdicts[k] != SphereVerdicts::kOut) &
-                                     ((mask >> (entries.tag[from + k] & 31u)) & 1u);
-                }
-                for (std::uint32_t j = 0; j < keptCount; ++j) {
-                    const std::uint32_t k = kept[j];
-                    const std::uint32_t i = from + k;
-                    const ProxyId id = entries.id[i];
-                    bool take = entries.firstMeeting(i);
-                    if (verdicts[k] != SphereVerdicts::kIn) [[unlikely]] {
-                        if (take)
-                            take = shapeOverlapsSphere(proxies_[id].shape, center, radius);
-                    }
-                    if constexpr (kAsk)
-                        if (take)
-                            take = filter.accept(proxies_[id].user);
-                    const std::uint32_t rank = rankOf[id];
-                    marked[rank / 64] |= std::uint64_t{take} << (rank % 64);
-                    finds[taken] = rank;
-                    taken += take;
-                }
+        const auto visit = [&](const UniformGrid::Item& item, bool repeat) {
+            const std::uint32_t tag = item.tag;
+            if constexpr (kAnyLayer) {
+                if (repeat | ((tag & skip) != 0))
+                    return;
+            } else if (repeat | ((tag & skip) != 0) | (((mask >> (tag & 31u)) & 1u) == 0)) {
+                return;
             }
-            count = taken;
+            const float margin = baseMargin + 8e-6f * item.scale;
+            const glm::vec3 d(std::fabs(item.center.x - center.x),
+                              std::fabs(item.center.y - center.y),
+                              std::fabs(item.center.z - center.z));
+            // Which way a case goes is hard to foresee, so the verdicts are reckoned without
+            // branches; only the rare close call takes one. (A NaN leaves the case to the exact
+            // test.)
+            bool out, in;
+            if (tag & kTagPlainSphere) {
+                // The box is the sphere's own: its centre and radius come from the box.
+                const float d2 = glm::dot(d, d);
+                const float reach = item.extents.x + radius;
+                out = d2 > (reach + margin) * (reach + margin);
+                in = (reach > margin) & (d2 < (reach - margin) * (reach - margin));
+            } else {
+                // The grid box holds the shape: nothing of it is nearer than the box.
+                const float far = radius + margin;
+                const float near = radius - margin;
+                const glm::vec3 gap(positive(d.x - item.extents.x), positive(d.y - item.extents.y),
+                                    positive(d.z - item.extents.z));
+                out = glm::dot(gap, gap) > far * far;
+                // A box's centre is its grid box's; one along the world axes fills its grid box,
+                // so the grid box shrunk by the margin lies inside it.
+                const float fill = (tag & kTagAlignedBox) ? 1.0f : 0.0f;
+                const glm::vec3 inner(positive(d.x - fill * positive(item.extents.x - margin)),
+                                      positive(d.y - fill * positive(item.extents.y - margin)),
+                                      positive(d.z - fill * positive(item.extents.z - margin)));
+                in = ((tag & kTagPlainBox) != 0) & (near > 0.0f) &
+                     (glm::dot(inner, inner) < near * near);
+            }
+            bool take = !out & in;
+            // One branch on both verdicts (two would each be hard to foresee).
+            const unsigned verdicts = static_cast<unsigned>(out) | static_cast<unsigned>(in) << 1;
+            if (verdicts == 0) [[unlikely]]
+                take = shapeOverlapsSphere(proxies_[item.id].shape, center, radius);
+            if constexpr (kAsk)
+                if (take)
+                    take = filter.accept(proxies_[item.id].user);
+            const std::uint32_t rank = ranks[item.id];
+            marks[rank / 64] |= std::uint64_t{take} << (rank % 64);
+            found[count] = rank;
+            count += take;
         };
-        grid_.querySphere(center, radius + ask.baseMargin, visit);
+        grid_.querySphere(center, radius + baseMargin, visit);
     };
     if (filter.accept)
         run.template operator()<true, false>();

@@ -50,7 +50,6 @@ void UniformGrid::setCellSize(float size) {
     width_ = depth_ = 0;
     originX_ = originZ_ = 0;
     wide_.clear();
-    wideRow_.stale = true;
     for (auto& e : entries_)
         e = Entry{};
     for (const Kept& k : all)
@@ -115,47 +114,25 @@ bool UniformGrid::growToHold(const CellRange& r) {
     return true;
 }
 
-void UniformGrid::PackedRow::resize(std::size_t n) {
-    // Room past the last entry, for readers of whole vectors.
-    n += Run::kSlack;
-    for (auto* v : {&cx, &cy, &cz, &ex, &ey, &ez, &scale})
-        v->resize(n);
-    id.resize(n);
-    tag.resize(n);
-}
-
 void UniformGrid::pack(std::size_t row) const {
     PackedRow& p = packed_[row];
     const std::size_t w = static_cast<std::size_t>(width_);
     const Cell* const cells = cells_.data() + row * w;
-    std::size_t n = 0;
-    for (std::size_t x = 0; x < w; ++x)
-        n += cells[x].items.size();
-    p.resize(n);
+    p.items.clear();
     p.at.resize(2 * (w + 1));
-    std::size_t i = 0;
     for (std::size_t x = 0; x < w; ++x) {
-        p.at[x] = static_cast<std::uint32_t>(i);
-        const Item* const items = cells[x].items.data();
-        for (std::uint32_t k = 0; k < cells[x].home; ++k)
-            p.put(i++, items[k]);
-    }
-    p.at[w] = static_cast<std::uint32_t>(i);
-    for (std::size_t x = 0; x < w; ++x) {
-        p.at[w + 1 + x] = static_cast<std::uint32_t>(i);
+        p.at[x] = static_cast<std::uint32_t>(p.items.size());
         const auto& items = cells[x].items;
-        for (std::size_t k = cells[x].home; k < items.size(); ++k)
-            p.put(i++, items[k]);
+        p.items.insert(p.items.end(), items.begin(), items.begin() + cells[x].home);
     }
-    p.at[2 * w + 1] = static_cast<std::uint32_t>(i);
+    p.at[w] = static_cast<std::uint32_t>(p.items.size());
+    for (std::size_t x = 0; x < w; ++x) {
+        p.at[w + 1 + x] = static_cast<std::uint32_t>(p.items.size());
+        const auto& items = cells[x].items;
+        p.items.insert(p.items.end(), items.begin() + cells[x].home, items.end());
+    }
+    p.at[2 * w + 1] = static_cast<std::uint32_t>(p.items.size());
     p.stale = false;
-}
-
-void UniformGrid::packWide() const {
-    wideRow_.resize(wide_.size());
-    for (std::size_t i = 0; i < wide_.size(); ++i)
-        wideRow_.put(i, entries_[wide_[i]].item);
-    wideRow_.stale = false;
 }
 
 void UniformGrid::addToCells(const Entry& e) {
@@ -226,7 +203,6 @@ void UniformGrid::place(std::uint32_t id, Entry& e, const Bounds& box, std::uint
         e.place = Place::Wide;
         e.wideIndex = static_cast<std::uint32_t>(wide_.size());
         wide_.push_back(id);
-        wideRow_.stale = true;
     }
 }
 
@@ -238,7 +214,6 @@ void UniformGrid::unplace(std::uint32_t id, Entry& e) {
         wide_[e.wideIndex] = last;
         entries_[last].wideIndex = e.wideIndex;
         wide_.pop_back();
-        wideRow_.stale = true;
     }
     e.place = Place::None;
 }

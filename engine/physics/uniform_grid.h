@@ -16,17 +16,8 @@
 //
 // Sphere queries read a packed copy of each row: the home entries of all its cells, cell after
 // cell, then the other entries likewise, so the cells of a row the query covers are one run of
-// entries (and at most two runs of others). The copy is laid out field by field (an array of
-// centres along x, one along y, ..., one of ids, one of tags), and a sphere query hands the
-// visitor whole runs, so the visitor can settle a run's clear cases in a plain loop over floats
-// that the compiler turns into vector code, and look at the few others one by one. A change to
-// a cell marks its row's copy stale; the next sphere query over the row packs it again, so a
-// batch of moves costs one packing per row. The wide entries have such a copy of their own.
-//
-// A sphere query does not mark what it hands out: the visitor marks the entries it keeps
-// (Run::firstMeeting), and an entry it lets go unmarked may come again in a later run, where it
-// must get the same verdict. An entry's copies are the same in every cell, so a verdict drawn
-// from the entry alone is.
+// entries (and at most two runs of others). A change to a cell marks its row's copy stale; the
+// next sphere query over the row packs it again, so a batch of moves costs one packing per row.
 //
 // Each entry also keeps 32 bits of the caller's (a tag: the collision world packs layer, trigger
 // and shape facts into it) in every cell it lies in, so a visitor taking an Item can decide
@@ -81,37 +72,11 @@ class UniformGrid {
     template <class Visit>
     void query(const Bounds& box, Visit&& visit, float circleRadius = -1.0f) const;
 
-    // Entries as a sphere query hands them out: `size` of them, field by field (entry i has
-    // id[i], tag[i], centre (cx[i], cy[i], cz[i]), extents (ex[i], ey[i], ez[i]) and scale[i],
-    // as in Item). Each field may be read up to kSlack entries past the end (what lies there
-    // means nothing), so a visitor can test whole vectors of entries.
-    struct Run {
-        static constexpr std::uint32_t kSlack = 3;
-
-        const float *cx, *cy, *cz, *ex, *ey, *ez, *scale;
-        const std::uint32_t *id, *tag;
-        std::uint32_t size;
-        // Whether the run may hold entries this query handed out before (only then can
-        // firstMeeting be false).
-        bool mayRepeat;
-
-        // Marks entry i as kept by this query; false when it was kept before (then ignore it).
-        bool firstMeeting(std::uint32_t i) const {
-            std::uint32_t& s = stamps[id[i]];
-            const bool fresh = s != stamp;
-            s = stamp;
-            return fresh;
-        }
-
-        std::uint32_t* stamps;  // the grid's, for firstMeeting
-        std::uint32_t stamp;
-    };
-
-    // Calls visit(run) with runs of the entries that lie in a cell within `reach` of `center`
-    // on the ground plane (the wide entries first). Every such entry comes in at least one run,
-    // perhaps in several: the visitor calls run.firstMeeting(i) for each entry it keeps, and
-    // must give an entry it does not keep the same verdict wherever it comes. The visitor does
-    // its own distance test: the grid only narrows the cells down.
+    // Calls visit(item, repeat) for each entry that lies in a cell within `reach` of `center`
+    // on the ground plane (wide entries first), once per such cell: repeat is true when the
+    // entry was already handed out by this query and must then be ignored (the visitor folds
+    // that into its own tests instead of the grid branching on it). The visitor does its own
+    // distance test: the grid only narrows the cells down.
     template <class Visit>
     void querySphere(const glm::vec3& center, float reach, Visit&& visit) const;
 
@@ -138,44 +103,13 @@ class UniformGrid {
         std::vector<Item> items;
         std::uint32_t home = 0;  // how many of the items start here
     };
-    // The packed copy of one row of cells (see above), field by field. With w cells in the
-    // row, the home entries of cell x are [at[x], at[x + 1]) and its others [at[w + 1 + x],
+    // The packed copy of one row of cells (see above). With w cells in the row, the home
+    // entries of cell x are items[at[x], at[x + 1]) and its others items[at[w + 1 + x],
     // at[w + 2 + x]).
     struct PackedRow {
-        std::vector<float> cx, cy, cz, ex, ey, ez, scale;
-        std::vector<std::uint32_t> id, tag;
+        std::vector<Item> items;
         std::vector<std::uint32_t> at;
         bool stale = true;
-
-        void resize(std::size_t n);
-        void put(std::size_t i, const Item& item) {
-            cx[i] = item.center.x;
-            cy[i] = item.center.y;
-            cz[i] = item.center.z;
-            ex[i] = item.extents.x;
-            ey[i] = item.extents.y;
-            ez[i] = item.extents.z;
-            scale[i] = item.scale;
-            id[i] = item.id;
-            tag[i] = item.tag;
-        }
-        // Its entries [from, to).
-        Run run(std::uint32_t from, std::uint32_t to, bool mayRepeat, std::uint32_t* stamps,
-                std::uint32_t stamp) const {
-            return Run{cx.data() + from,
-                       cy.data() + from,
-                       cz.data() + from,
-                       ex.data() + from,
-                       ey.data() + from,
-                       ez.data() + from,
-                       scale.data() + from,
-                       id.data() + from,
-                       tag.data() + from,
-                       to - from,
-                       mayRepeat,
-                       stamps,
-                       stamp};
-        }
     };
     struct Entry {
         Place place = Place::None;
@@ -197,7 +131,6 @@ class UniformGrid {
     void markStale(int z) { packed_[static_cast<std::size_t>(z - originZ_)].stale = true; }
     // Packs the row of cells at this index (0 for the block's first row) afresh.
     void pack(std::size_t row) const;
-    void packWide() const;
     Cell& cell(int x, int z) {
         return cells_[static_cast<std::size_t>(z - originZ_) * width_ + (x - originX_)];
     }
@@ -228,7 +161,6 @@ class UniformGrid {
     mutable std::vector<float> columnGaps_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> wide_;
-    mutable PackedRow wideRow_;  // the wide entries' copy, in the order of wide_
     mutable std::vector<std::uint32_t> stamps_;
     mutable std::uint32_t stamp_ = 0;
 };
@@ -289,12 +221,8 @@ void UniformGrid::query(const Bounds& box, Visit&& visit, float circleRadius) co
 template <class Visit>
 void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visit) const {
     nextStamp();
-    std::uint32_t* const stamps = stamps_.data();
-    const std::uint32_t stamp = stamp_;
-    if (wideRow_.stale)
-        packWide();
-    if (!wide_.empty())
-        visit(wideRow_.run(0, static_cast<std::uint32_t>(wide_.size()), false, stamps, stamp));
+    for (std::uint32_t id : wide_)
+        visit(entries_[id].item, false);
     if (width_ == 0 || !(reach >= 0.0f))
         return;
     CellRange r;
@@ -333,6 +261,9 @@ void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visi
     for (int z = z0; z <= z1; ++z)
         if (packed_[static_cast<std::size_t>(z - originZ_)].stale)
             pack(static_cast<std::size_t>(z - originZ_));
+    // Held here: the visitor's stores could otherwise be taken to change them.
+    std::uint32_t* const stamps = stamps_.data();
+    const std::uint32_t stamp = stamp_;
     const std::size_t w = static_cast<std::size_t>(width_);
     int above0 = 0, above1 = -1;  // the cells visited in the row before
     for (int z = z0; z <= z1; ++z) {
@@ -340,17 +271,24 @@ void UniformGrid::querySphere(const glm::vec3& center, float reach, Visit&& visi
         const int last = spans[2 * (z - z0) + 1];
         if (first <= last) {
             const PackedRow& row = packed_[static_cast<std::size_t>(z - originZ_)];
+            const Item* const items = row.items.data();
             const std::uint32_t* const homes = row.at.data();
             const std::uint32_t* const others = homes + w + 1;
             const std::size_t a = static_cast<std::size_t>(first - originX_);
             const std::size_t b = static_cast<std::size_t>(last - originX_);
-            // An entry starting here is met here first.
-            if (homes[a] < homes[b + 1])
-                visit(row.run(homes[a], homes[b + 1], false, stamps, stamp));
+            // Every entry met is stamped; one starting here is met here first.
+            for (std::uint32_t i = homes[a], end = homes[b + 1]; i < end; ++i) {
+                stamps[items[i].id] = stamp;
+                visit(items[i], false);
+            }
             // The others of the cells [from, to] of the row.
             const auto visitOthers = [&](std::size_t from, std::size_t to) {
-                if (others[from] < others[to + 1])
-                    visit(row.run(others[from], others[to + 1], true, stamps, stamp));
+                for (std::uint32_t i = others[from], end = others[to + 1]; i < end; ++i) {
+                    const Item& e = items[i];
+                    const bool repeat = stamps[e.id] == stamp;
+                    stamps[e.id] = stamp;
+                    visit(e, repeat);
+                }
             };
             // An entry that does not start in a cell also lies in the cell before it in its row
             // or in its column; where both were visited, this query has met it already. So the

@@ -1,7 +1,7 @@
-// Sphere queries read the grid's rows as runs of entries and settle most of each run at once:
-// crowds of every size in a cell (runs shorter than a vector, and longer than the stretch
-// settled at a time), entries lying in many cells and so met again in later runs, changes to
-// the wide entries, and the caller's own accept test, each set beside the brute-force loop.
+// Sphere queries read packed copies of the grid's rows and settle most entries from the copy
+// alone: crowds of every size in a cell, entries lying in many cells and so met again in later
+// cells, changes to the wide entries, and the caller's own accept test, each set beside the
+// brute-force loop.
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -71,8 +71,7 @@ QueryFilter solidsOnly() {
 }
 
 // Spheres, boxes along the world's axes, turned boxes, triggers, another layer and shapes still
-// carrying their sweep, side by side, so that every lane of a vector meets each kind beside the
-// others.
+// carrying their sweep, side by side, so that each kind is met beside each other one.
 void addMixed(Both& w, int i, const glm::vec3& at, float size) {
     const glm::mat3 eighth =
         glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
@@ -100,8 +99,8 @@ void addMixed(Both& w, int i, const glm::vec3& at, float size) {
     }
 }
 
-TEST(PhysicsSphereRuns, CrowdsOfEverySizeInACell) {
-    // Sizes around a vector's width and around the stretch settled at once.
+TEST(PhysicsSphereQuery, CrowdsOfEverySizeInACell) {
+    // From a lone entry to crowds of a few hundred, the sizes around powers of two included.
     const int crowds[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 63, 64, 65, 127, 129, 200};
     const QueryFilter filters[] = {QueryFilter{}, layersOnly((1u << 8) | (1u << 10)), solidsOnly()};
     for (int crowd : crowds) {
@@ -142,8 +141,8 @@ TEST(PhysicsSphereRuns, CrowdsOfEverySizeInACell) {
     }
 }
 
-// Large shapes lie in many cells and come in the runs of many rows; each must still come once.
-TEST(PhysicsSphereRuns, ShapesOverManyCellsComeOnce) {
+// Large shapes lie in many cells and are met in many rows; each must still come once.
+TEST(PhysicsSphereQuery, ShapesOverManyCellsComeOnce) {
     Both w;
     std::mt19937 rng(424242u);
     std::uniform_real_distribution<float> field(-12.0f, 12.0f);
@@ -171,7 +170,7 @@ TEST(PhysicsSphereRuns, ShapesOverManyCellsComeOnce) {
 
 // The game's queries pass their own accept test: it sees each shape the query takes at most
 // once, and what it turns down is left out.
-TEST(PhysicsSphereRuns, AcceptTestSeesEachShapeOnce) {
+TEST(PhysicsSphereQuery, AcceptTestSeesEachShapeOnce) {
     struct Record {
         bool welcome = true;
         int calls = 0;
@@ -184,7 +183,7 @@ TEST(PhysicsSphereRuns, AcceptTestSeesEachShapeOnce) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i].welcome = i % 3 != 0;
         const glm::vec3 at(field(rng), unit(rng), field(rng));
-        // Some big enough to lie in several cells, so that they come again in later runs.
+        // Some big enough to lie in several cells, so that they come again in later cells.
         const float size = i % 10 == 0 ? 2.5f : 0.15f + 0.5f * unit(rng);
         const int layer = i % 5 == 0 ? 4 : 8;
         if (i % 4 == 0)
@@ -224,9 +223,9 @@ TEST(PhysicsSphereRuns, AcceptTestSeesEachShapeOnce) {
     EXPECT_GT(w.found, w.asked);
 }
 
-// The wide entries (too big for the cells, beyond them, or broken) have a copy of their own that
-// every change to them must reach.
-TEST(PhysicsSphereRuns, WideEntriesFollowEachChange) {
+// The wide entries (too big for the cells, beyond them, or broken) come in every query; each
+// change to them, and each move onto the cells and back, must show in the next one.
+TEST(PhysicsSphereQuery, WideEntriesFollowEachChange) {
     Both w;
     for (int i = 0; i < 30; ++i)
         addMixed(w, i, {static_cast<float>(i % 6) * 1.3f - 4, 0.3f, static_cast<float>(i / 6) - 2},
