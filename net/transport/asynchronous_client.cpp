@@ -5,10 +5,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -47,25 +45,6 @@ struct Socket {
     // Set by Dispose: the receive loop hands nothing more over.
     std::atomic<bool> closing{false};
 };
-
-// A connected socket is read by blocking reads that give up after the read time-out (one call
-// per wake-up of the receive thread); every send passes MSG_DONTWAIT instead, so a peer that
-// stops reading never blocks a sender past its own time-out. Gives the reason of a failure.
-std::string SetUpForReading(int fd, std::chrono::milliseconds readTimeout) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return "cannot set up the socket for reading: " + errnoText(errno);
-    }
-    // At least a millisecond: no time-out at all would mean a read that never wakes by itself.
-    const auto wait = std::max(readTimeout, std::chrono::milliseconds(1));
-    timeval tv{};
-    tv.tv_sec = static_cast<time_t>(wait.count() / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((wait.count() % 1000) * 1000);
-    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
-        return "cannot set up the socket for reading: " + errnoText(errno);
-    }
-    return {};
-}
 
 int remainingMs(Clock::time_point deadline) {
     const auto left =
@@ -114,6 +93,7 @@ namespace {
 void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
                             std::shared_ptr<Socket> socket) {
     StateObjectImp state;
+    const int idleWaitMs = static_cast<int>(core->settings.readTimeout.count());
     auto handOver = [&]() {
         MemoryStream& chunk = state.GetReceivedMessage();
         if (socket->closing.load()) {
@@ -137,13 +117,23 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
             if (socket->closing.load()) {
                 throw TransportError("receive loop ended: the connection was closed");
             }
-            // One call per wake-up: the read itself waits for data (up to the read time-out,
-            // after which the loop looks again whether the connection is closing). While a
-            // chunk is held, only what is already there is read, and the chunk goes out as
-            // soon as nothing more is.
             const bool holding = state.GetReceivedMessage().Length() > 0;
+            pollfd pfd{socket->fd, POLLIN, 0};
+            const int ready = ::poll(&pfd, 1, holding ? 0 : idleWaitMs);
+            if (ready < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw TransportError("receive loop ended: poll failed: " + errnoText(errno));
+            }
+            if (ready == 0) {
+                if (holding && !handOver()) {
+                    throw TransportError("receive loop ended: the connection was closed");
+                }
+                continue;
+            }
             const ssize_t n = ::recv(socket->fd, state.SocketMessageBuffer.data(),
-                                     state.SocketMessageBuffer.size(), holding ? MSG_DONTWAIT : 0);
+                                     state.SocketMessageBuffer.size(), 0);
             if (n > 0) {
                 state.ReceivedMessageBuilder(state.SocketMessageBuffer.data(),
                                              static_cast<std::size_t>(n));
@@ -168,14 +158,7 @@ void ReceiveMessageListener(std::shared_ptr<AsynchronousClient::Core> core,
                 }
                 throw TransportError("receive loop ended: the server closed the connection");
             }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                // Nothing more came: the chunk held goes out; an idle socket is read again.
-                if (holding && !handOver()) {
-                    throw TransportError("receive loop ended: the connection was closed");
-                }
-                continue;
-            }
-            if (errno == EINTR) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
                 continue;
             }
             const int error = errno;
@@ -398,9 +381,6 @@ void AsynchronousClient::StartClient(const std::string& Address, std::int32_t po
     if (connectError.empty() && socket->closing.load()) {
         connectError = "the transport was closed while connecting";
     }
-    if (connectError.empty()) {
-        connectError = SetUpForReading(fd, core_->settings.readTimeout);
-    }
     if (!connectError.empty()) {
         engine::Log::error("OnConnectCallback : " + connectError);
         abandon(socket);
@@ -462,8 +442,7 @@ std::shared_ptr<Socket> connectedSocket(AsynchronousClient::Core& core) {
 void AsynchronousClient::WriteAll(int fd, std::span<const std::uint8_t> msg, std::size_t written) {
     const auto deadline = Clock::now() + core_->settings.sendTimeout;
     while (written < msg.size()) {
-        const ssize_t n =
-            ::send(fd, msg.data() + written, msg.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(fd, msg.data() + written, msg.size() - written, MSG_NOSIGNAL);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
@@ -515,8 +494,7 @@ bool AsynchronousClient::TrySend(std::span<const std::uint8_t> msg,
         }
         std::size_t written = 0;
         while (written == 0 && !msg.empty()) {
-            const ssize_t n =
-                ::send(socket->fd, msg.data(), msg.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n = ::send(socket->fd, msg.data(), msg.size(), MSG_NOSIGNAL);
             if (n > 0) {
                 written = static_cast<std::size_t>(n);
                 break;
