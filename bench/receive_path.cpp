@@ -434,6 +434,10 @@ void endToEnd(int rounds) {
     // the code that reads it, here the client's message handler (on the receive thread). The
     // time until a thread waiting for the answer runs again is printed apart: that hand-off is
     // the waiter's, not the client's.
+    // The client's trip passes three threads (the caller that sends, the test server, the
+    // receive thread) where the raw one passes two, so it wakes a thread on another CPU more
+    // often: a run's ratio depends much on whether the scheduler keeps the three on one CPU,
+    // and a whole process tends to keep one placement. Compare ratios of several processes.
     constexpr int kTrips = 500;
     using Micros = std::chrono::duration<double, std::micro>;
     // One request, waited for; its trip time to the handler and to the waiter, or nothing.
