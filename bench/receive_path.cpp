@@ -33,12 +33,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -432,6 +434,10 @@ void endToEnd(int rounds) {
     // the code that reads it, here the client's message handler (on the receive thread). The
     // time until a thread waiting for the answer runs again is printed apart: that hand-off is
     // the waiter's, not the client's.
+    // The client's trip passes three threads (the caller that sends, the test server, the
+    // receive thread) where the raw one passes two, so it wakes a thread on another CPU more
+    // often: a run's ratio depends much on whether the scheduler keeps the three on one CPU,
+    // and a whole process tends to keep one placement. Compare ratios of several processes.
     constexpr int kTrips = 500;
     using Micros = std::chrono::duration<double, std::micro>;
     // One request, waited for; its trip time to the handler and to the waiter, or nothing.
@@ -487,6 +493,13 @@ void endToEnd(int rounds) {
         ratios.push_back(clientMedians.back() / rawMedians.back());
     }
     client.CloseConnection();
+    // The runs' ratios in the order they ran, before they are sorted for the median.
+    std::string inOrder;
+    for (const double r : ratios) {
+        char text[16];
+        std::snprintf(text, sizeof text, " %.2f", r);
+        inOrder += text;
+    }
     std::sort(clientMedians.begin(), clientMedians.end());
     std::sort(wokenMedians.begin(), wokenMedians.end());
     std::sort(rawMedians.begin(), rawMedians.end());
@@ -500,7 +513,7 @@ void endToEnd(int rounds) {
         "  medians of %d runs of %d pairs each; client from %.1f to %.1f us, raw from %.1f to "
         "%.1f us\n"
         "  until the waiting thread runs again: %.1f us (from %.1f to %.1f), ratio %.2f\n"
-        "  ratio run by run from %.2f to %.2f, %zu of %d runs at or under 2\n",
+        "  ratio run by run from %.2f to %.2f, %zu of %d runs at or under 2; in run order:%s\n",
         requestBytes, answerBytes, medianOf(clientMedians), medianOf(rawMedians), ratio,
         ratio <= 2.0 ? "ok" : "OVER", rounds, kTrips, clientMedians.front(), clientMedians.back(),
         rawMedians.front(), rawMedians.back(), medianOf(wokenMedians), wokenMedians.front(),
@@ -508,7 +521,7 @@ void endToEnd(int rounds) {
         ratios.back(),
         static_cast<std::size_t>(
             std::count_if(ratios.begin(), ratios.end(), [](double r) { return r <= 2.0; })),
-        rounds);
+        rounds, inOrder.c_str());
 }
 
 }  // namespace
@@ -520,6 +533,31 @@ BENCHMARK(ReadFields)->Arg(200)->Arg(4096)->Arg(48 * 1024);
 
 int main(int argc, char** argv) {
     engine::Log::setConsoleEnabled(false);
+    // Options of this program, taken out before the library sees the rest:
+    // --end_to_end_only skips the receive-path benchmarks (they stay as they are) and runs only
+    // the end-to-end part; --end_to_end_runs=N sets its number of runs (by default the
+    // benchmarks' repetitions, at least 5).
+    bool endToEndOnly = false;
+    int endToEndRuns = 0;
+    {
+        int kept = 1;
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            constexpr std::string_view kRuns = "--end_to_end_runs=";
+            if (arg == "--end_to_end_only") {
+                endToEndOnly = true;
+            } else if (arg.starts_with(kRuns)) {
+                endToEndRuns = std::atoi(std::string(arg.substr(kRuns.size())).c_str());
+                if (endToEndRuns <= 0) {
+                    std::fprintf(stderr, "--end_to_end_runs needs a positive number\n");
+                    return 1;
+                }
+            } else {
+                argv[kept++] = argv[i];
+            }
+        }
+        argc = kept;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -527,6 +565,11 @@ int main(int argc, char** argv) {
     if (!sameResults()) {
         std::printf("receive path and baseline disagree: no timings taken\n");
         return 1;
+    }
+    if (endToEndOnly) {
+        endToEnd(endToEndRuns > 0 ? endToEndRuns : 5);
+        benchmark::Shutdown();
+        return 0;
     }
     bench_support::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -555,7 +598,7 @@ int main(int argc, char** argv) {
     }
     std::printf("(CPU time per frame in the runs' time unit; %s)\n",
                 allMet ? "all within target" : "some over target");
-    endToEnd(std::max(5, repetitions));
+    endToEnd(endToEndRuns > 0 ? endToEndRuns : std::max(5, repetitions));
     benchmark::Shutdown();
     return 0;
 }
