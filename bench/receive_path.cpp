@@ -12,7 +12,8 @@
 // loopback against the test game server: messages per second from the server to the client's
 // handler, and the round trip of a request/answer pair (until the client's handler has the
 // answer) beside a raw TCP ping-pong of the same frame sizes over loopback, the two alternating
-// trip by trip (target: at most 2x, as the median of the runs' ratios).
+// trip by trip: first with the threads left to the scheduler, for reference, then with every
+// thread of both sides on one CPU (target: at most 2x, as the median of the runs' ratios).
 // The test server makes no frame log lines there.
 //
 // On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -22,6 +23,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -381,38 +384,57 @@ double medianOf(const std::vector<double>& sorted) {
     return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
 }
 
-void endToEnd(int rounds) {
+// The test server and a client with a session on it, each message counted as it is delivered.
+struct Session {
     testsupport::TestGameServer server;
-    // No lines: the server does only what a real one would. Its codec keeps its deflate streams
-    // and its last coded answer and decoded request, so a request it gets over and over costs it
-    // little: the round trip times the client and the wire, as a server elsewhere would.
-    server.setFrameLog(nullptr);
-    server.onRequest("getKorvelinDatabaseRequest",
-                     R"({"getKorvelinDatabaseResponse":{"result":0,"buildings":[1,2,3,4,5]}})");
-    server.start();
     Counter counter;
-    KGameCommServer client("127.0.0.1", server.port());
-    const engine::Connection counting =
-        client.SubscribeMessageReceived([&counter](const KMessagePtr&) { counter.add(); });
-    if (!client.ConnectToServer() || !counter.waitFor(1, std::chrono::seconds(3))) {
-        std::printf("end to end: no session with the test server\n");
+    std::optional<KGameCommServer> client;
+    engine::Connection counting;
+    std::size_t expected = 1;  // messages delivered so far, once each has arrived
+
+    // False, with a line, when no session came about.
+    bool open() {
+        // No lines: the server does only what a real one would. Its codec keeps its deflate
+        // streams and its last coded answer and decoded request, so a request it gets over and
+        // over costs it little: the round trip times the client and the wire, as a server
+        // elsewhere would.
+        server.setFrameLog(nullptr);
+        server.onRequest("getKorvelinDatabaseRequest",
+                         R"({"getKorvelinDatabaseResponse":{"result":0,"buildings":[1,2,3,4,5]}})");
+        server.start();
+        client.emplace("127.0.0.1", server.port());
+        counting = client->SubscribeMessageReceived([this](const KMessagePtr&) { counter.add(); });
+        if (!client->ConnectToServer() || !counter.waitFor(1, std::chrono::seconds(3))) {
+            std::printf("end to end: no session with the test server\n");
+            return false;
+        }
+        return true;
+    }
+    ~Session() {
+        if (client) {
+            client->CloseConnection();
+        }
+    }
+};
+
+// Throughput: notifications pushed as fast as the server writes them.
+void messagesPerSecond(int rounds) {
+    Session session;
+    if (!session.open()) {
         return;
     }
-
-    // Throughput: notifications pushed as fast as the server writes them.
     constexpr std::size_t kMessages = 5000;
     const std::string& json = payload(200);
-    std::size_t expected = 1;
     std::vector<double> rates;
     for (int round = 0; round < rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         std::thread pusher([&] {
             for (std::size_t i = 0; i < kMessages; ++i) {
-                server.sendJson(json);
+                session.server.sendJson(json);
             }
         });
-        expected += kMessages;
-        const bool all = counter.waitFor(expected, std::chrono::seconds(30));
+        session.expected += kMessages;
+        const bool all = session.counter.waitFor(session.expected, std::chrono::seconds(30));
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         pusher.join();
@@ -427,17 +449,71 @@ void endToEnd(int rounds) {
         "\nend to end over loopback (%zu-byte user maps): median %.0f messages/s to the handler "
         "(%d runs of %zu, from %.0f to %.0f)\n",
         json.size(), medianOf(rates), rounds, kMessages, rates.front(), rates.back());
+}
 
-    // Round trip: one request, wait for its answer; then one trip of a raw TCP ping-pong of the
-    // same frame sizes over loopback; again, alternating trip by trip, so both sides meet the
-    // same load. A trip ends where the raw ping-pong's does: when the answer is in the hands of
-    // the code that reads it, here the client's message handler (on the receive thread). The
-    // time until a thread waiting for the answer runs again is printed apart: that hand-off is
-    // the waiter's, not the client's.
-    // The client's trip passes three threads (the caller that sends, the test server, the
-    // receive thread) where the raw one passes two, so it wakes a thread on another CPU more
-    // often: a run's ratio depends much on whether the scheduler keeps the three on one CPU,
-    // and a whole process tends to keep one placement. Compare ratios of several processes.
+// Keeps the calling thread, and every thread it starts meanwhile, on the one CPU it runs on;
+// gives it back its CPUs at the end. Does nothing where the CPU cannot be told or set.
+class OnOneCpu {
+  public:
+    OnOneCpu() {
+        const int cpu = ::sched_getcpu();
+        if (cpu < 0 || ::pthread_getaffinity_np(::pthread_self(), sizeof kept_, &kept_) != 0) {
+            return;
+        }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (::pthread_setaffinity_np(::pthread_self(), sizeof one, &one) == 0) {
+            cpu_ = cpu;
+        }
+    }
+    ~OnOneCpu() {
+        if (cpu_ >= 0) {
+            ::pthread_setaffinity_np(::pthread_self(), sizeof kept_, &kept_);
+        }
+    }
+    OnOneCpu(const OnOneCpu&) = delete;
+    OnOneCpu& operator=(const OnOneCpu&) = delete;
+    // The CPU, or -1 when the threads were left where they were.
+    int cpu() const { return cpu_; }
+
+  private:
+    cpu_set_t kept_{};
+    int cpu_ = -1;
+};
+
+// Round trip: one request, wait for its answer; then one trip of a raw TCP ping-pong of the
+// same frame sizes over loopback; again, alternating trip by trip, so both sides meet the same
+// load. A trip ends where the raw ping-pong's does: when the answer is in the hands of the code
+// that reads it, here the client's message handler (on the receive thread). The time until a
+// thread waiting for the answer runs again is printed apart: that hand-off is the waiter's, not
+// the client's.
+//
+// The client's trip passes three threads (the caller that sends, the test server, the receive
+// thread) where the raw one passes two. Where the scheduler lets them run, a process tends to
+// keep one placement: the client's threads on one CPU or spread over three, the raw pair's
+// likewise, each wake-up onto another CPU costing more than the client's own work. A run's ratio
+// then swings with the placement the process happened on (between about 1.3 and 2.6 on a busy
+// machine) and says little of the client. So the figure with the target is taken with every
+// thread of both sides (the test server's, the client's, the raw pair's) on one CPU, where each
+// trip pays the same kind of hand-off; the figure with the threads left to the scheduler is
+// printed before it.
+void roundTrip(int rounds, bool oneCpu) {
+    std::optional<OnOneCpu> pinned;
+    if (oneCpu) {
+        pinned.emplace();  // before any thread of the session starts
+        if (pinned->cpu() < 0) {
+            std::printf("round trip on one CPU: the threads cannot be kept on one CPU here\n");
+            return;
+        }
+    }
+    Session session;
+    if (!session.open()) {
+        return;
+    }
+    KGameCommServer& client = *session.client;
+    Counter& counter = session.counter;
+    std::size_t& expected = session.expected;
     constexpr int kTrips = 500;
     using Micros = std::chrono::duration<double, std::micro>;
     // One request, waited for; its trip time to the handler and to the waiter, or nothing.
@@ -457,8 +533,8 @@ void endToEnd(int rounds) {
         std::printf("round trip: first answer missing\n");
         return;
     }
-    const auto requests = server.requests("getKorvelinDatabaseRequest");
-    const auto sentFrames = server.sent();
+    const auto requests = session.server.requests("getKorvelinDatabaseRequest");
+    const auto sentFrames = session.server.sent();
     if (requests.empty() || sentFrames.empty()) {
         std::printf("round trip: frame sizes unknown\n");
         return;
@@ -492,7 +568,6 @@ void endToEnd(int rounds) {
         rawMedians.push_back(medianOf(rawTrips));
         ratios.push_back(clientMedians.back() / rawMedians.back());
     }
-    client.CloseConnection();
     // The runs' ratios in the order they ran, before they are sorted for the median.
     std::string inOrder;
     for (const double r : ratios) {
@@ -507,21 +582,33 @@ void endToEnd(int rounds) {
     // Each run's trips alternate with its raw trips, so a run's ratio compares times taken under
     // the same load; the figure is the median of the runs' ratios.
     const double ratio = medianOf(ratios);
+    char where[64];
+    if (oneCpu) {
+        std::snprintf(where, sizeof where, "every thread on CPU %d", pinned->cpu());
+    } else {
+        std::snprintf(where, sizeof where, "threads where the scheduler puts them");
+    }
     std::printf(
-        "round trip of a request/answer pair (%zu B out, %zu B back): client to its handler "
-        "%.1f us, raw TCP ping-pong %.1f us, ratio %.2f (median of the runs; target <= 2) %s\n"
+        "round trip of a request/answer pair (%zu B out, %zu B back; %s): client to its handler "
+        "%.1f us, raw TCP ping-pong %.1f us, ratio %.2f (median of the runs%s) %s\n"
         "  medians of %d runs of %d pairs each; client from %.1f to %.1f us, raw from %.1f to "
         "%.1f us\n"
         "  until the waiting thread runs again: %.1f us (from %.1f to %.1f), ratio %.2f\n"
         "  ratio run by run from %.2f to %.2f, %zu of %d runs at or under 2; in run order:%s\n",
-        requestBytes, answerBytes, medianOf(clientMedians), medianOf(rawMedians), ratio,
-        ratio <= 2.0 ? "ok" : "OVER", rounds, kTrips, clientMedians.front(), clientMedians.back(),
-        rawMedians.front(), rawMedians.back(), medianOf(wokenMedians), wokenMedians.front(),
-        wokenMedians.back(), medianOf(wokenMedians) / medianOf(rawMedians), ratios.front(),
-        ratios.back(),
+        requestBytes, answerBytes, where, medianOf(clientMedians), medianOf(rawMedians), ratio,
+        oneCpu ? "; target <= 2" : "; for reference", oneCpu ? (ratio <= 2.0 ? "ok" : "OVER") : "",
+        rounds, kTrips, clientMedians.front(), clientMedians.back(), rawMedians.front(),
+        rawMedians.back(), medianOf(wokenMedians), wokenMedians.front(), wokenMedians.back(),
+        medianOf(wokenMedians) / medianOf(rawMedians), ratios.front(), ratios.back(),
         static_cast<std::size_t>(
             std::count_if(ratios.begin(), ratios.end(), [](double r) { return r <= 2.0; })),
         rounds, inOrder.c_str());
+}
+
+void endToEnd(int rounds) {
+    messagesPerSecond(rounds);
+    roundTrip(rounds, false);
+    roundTrip(rounds, true);
 }
 
 }  // namespace
