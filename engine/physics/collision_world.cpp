@@ -150,21 +150,21 @@ void CollisionWorld::putInKeyOrder(std::size_t n, std::vector<ProxyId>& out) con
                 found_[j] = found_[j - 1];
             found_[j] = rank;
         }
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i)
             out[i] = byKey_[found_[i]];
-            rankMarks_[found_[i] / 64] = 0;
-        }
         return;
     }
-    // Many: read the marks back in order (a word holds 64 ranks, so this is a short walk).
+    // Many: mark them, one bit per rank, and read the marks back in order (a word holds 64
+    // ranks, so this is a short walk).
+    std::uint64_t* const marks = rankMarks_.data();
+    for (std::size_t i = 0; i < n; ++i)
+        marks[found_[i] / 64] |= std::uint64_t{1} << (found_[i] % 64);
     std::size_t i = 0;
     for (std::size_t word = 0; i < n && word < rankMarks_.size(); ++word) {
-        std::uint64_t bits = rankMarks_[word];
-        rankMarks_[word] = 0;
-        while (bits && i < n) {
+        std::uint64_t bits = marks[word];
+        marks[word] = 0;
+        for (; bits != 0; bits &= bits - 1)
             out[i++] = byKey_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-            bits &= bits - 1;
-        }
     }
     out.resize(i);
 }
@@ -371,7 +371,7 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
         for (ProxyId id = 0; id < proxies_.size(); ++id) {
             const Proxy& p = proxies_[id];
             if (passes(p, filter) && shapeOverlapsSphere(p.shape, center, radius))
-                noteFound(rankOf_[id], true, count);
+                found_[count++] = rankOf_[id];
         }
         putInKeyOrder(count, out);
         return;
@@ -386,7 +386,6 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
         1e-3f + 8e-6f * (std::fabs(center.x) + std::fabs(center.y) + std::fabs(center.z) + radius);
     // Held here: the stores below could otherwise be taken to change them.
     const std::uint32_t* const ranks = rankOf_.data();
-    std::uint64_t* const marks = rankMarks_.data();
     std::uint32_t* const found = found_.data();
     // The query comes in three builds: with the caller's own test, without it for every layer
     // (the common ask), and without it for some layers.
@@ -437,9 +436,7 @@ void CollisionWorld::overlapSphere(const glm::vec3& center, float radius, const 
             if constexpr (kAsk)
                 if (take)
                     take = filter.accept(proxies_[item.id].user);
-            const std::uint32_t rank = ranks[item.id];
-            marks[rank / 64] |= std::uint64_t{take} << (rank % 64);
-            found[count] = rank;
+            found[count] = ranks[item.id];
             count += take;
         };
         grid_.querySphere(center, radius + baseMargin, visit);

@@ -149,19 +149,14 @@ class CollisionWorld {
     std::vector<std::uint64_t> rankKeys_;
     std::size_t holes_ = 0;
     mutable std::vector<std::uint64_t> rankMarks_;  // one bit per rank, all clear between uses
-    // Ranks a query has found: room for every rank, the first `count` in use.
+    // Ranks a query has found, each at most once: room for every rank and one more (a query
+    // writes the rank of each proxy it looks at in the next free place and moves on only when
+    // it keeps the proxy), the first `count` in use.
     mutable std::vector<std::uint32_t> found_;
     void placeInKeyOrder(ProxyId id);
     void leaveKeyOrder(ProxyId id);
-    // Notes the rank when `take` (each proxy at most once per query); without a branch, as a
-    // query's verdicts are hard to foresee.
-    void noteFound(std::uint32_t rank, bool take, std::size_t& count) const {
-        rankMarks_[rank / 64] |= std::uint64_t{take} << (rank % 64);
-        found_[count] = rank;
-        count += take;
-    }
-    // Writes the proxies of the first `count` noted ranks to out in key order and clears the
-    // marks.
+    // Writes the proxies of the first `count` found ranks to out in key order (the marks are
+    // clear again afterwards).
     void putInKeyOrder(std::size_t count, std::vector<ProxyId>& out) const;
 };
 
