@@ -13,8 +13,11 @@
 //   EngineFrame    one engine frame with one fixed step: 300 rigid-body triggers among the
 //                  colliders, every collider re-read from its transform
 // Before timing, every query and 30 contact passes are run both ways and must agree exactly.
-// The summary sets each grid time beside its brute-force baseline with the ratio (target: at
-// least 5x for radii 0.4 and 5 at 1,000 colliders) and shows how the step grows with the count.
+// The summary sets each grid time beside its brute-force baseline with the ratio and shows how
+// the step grows with the count. Then OverlapSphere at 1,000 colliders is timed once more, grid
+// and compact brute force in turns, batch by batch, and the median of the pairs' ratios is the
+// figure with the target (at least 5x for radii 0.4 and 5): on a busy machine the two separate
+// benchmarks above may each meet other spells of load, the two sides of a pair the same.
 // On a busy machine run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // --benchmark_enable_random_interleaving=true (each pair then shares the same spells of load).
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -338,6 +342,58 @@ void EngineFrame(benchmark::State& state) {
     }
 }
 
+// CPU time of the calling thread so far, in microseconds.
+double threadMicros() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// OverlapSphere on the grid and on the compact brute force in turns, one batch of the 256
+// queries each (which goes first swapped from pair to pair), so the two sides of a pair meet the
+// same spell of load; the ratio of each pair (brute force over grid, CPU time), sorted.
+std::vector<double> pairedRatios(int count, int tenths, int pairs) {
+    World& grid = worldFor(count, 0);
+    const CompactBrute& brute = compactFor(count);
+    const float radius = static_cast<float>(tenths) / 10.0f;
+    const auto centres = queryCentres();
+    std::vector<ProxyId> out;
+    auto gridBatch = [&] {
+        const double start = threadMicros();
+        for (const glm::vec3& c : centres) {
+            grid.world.overlapSphere(c, radius, {}, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+        return threadMicros() - start;
+    };
+    auto bruteBatch = [&] {
+        const double start = threadMicros();
+        for (const glm::vec3& c : centres) {
+            brute.overlapSphere(c, radius, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+        return threadMicros() - start;
+    };
+    gridBatch();  // warm both
+    bruteBatch();
+    std::vector<double> ratios;
+    for (int pair = 0; pair < pairs; ++pair) {
+        double g = 0.0, b = 0.0;
+        if (pair % 2 == 0) {
+            g = gridBatch();
+            b = bruteBatch();
+        } else {
+            b = bruteBatch();
+            g = gridBatch();
+        }
+        if (g > 0.0) {
+            ratios.push_back(b / g);
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios;
+}
+
 // Every query and 30 contact passes both ways; false (with a line) at the first difference.
 bool sameResults() {
     for (int count : kCounts) {
@@ -430,10 +486,10 @@ int main(int argc, char** argv) {
                     reporter.spreadOf(std::string(label) + "/0/" + suffix).c_str(),
                     reporter.spreadOf(std::string(label) + "/1/" + suffix).c_str());
     };
+    // The targets are judged on the paired figures below.
     for (int count : kCounts)
         for (int tenths : kRadiiTenths)
-            row("OverlapSphere", std::to_string(count) + "/" + std::to_string(tenths),
-                count == 1000 && tenths != 90 ? 5.0 : 0.0);
+            row("OverlapSphere", std::to_string(count) + "/" + std::to_string(tenths), 0.0);
     for (int count : kCounts)
         row("RaycastAll", std::to_string(count), 0.0);
     for (int count : kCounts)
@@ -456,6 +512,34 @@ int main(int argc, char** argv) {
         const double t = timeOf("StepBodies/0/" + std::to_string(bodies));
         if (t > 0)
             std::printf("%-14s %10d %14.2f %18.4f\n", "StepBodies", bodies, t, t / bodies);
+    }
+    // The targets: the grid at least 5x the compact brute force for radii 0.4 and 5 at 1,000
+    // colliders, taken from batches timed in turns (a busy machine then slows both sides of a
+    // pair alike); radius 9 for reference.
+    constexpr int kPairs = 200;
+    std::printf(
+        "\nOverlapSphere at 1,000 colliders, grid and compact brute force in turns "
+        "(%d pairs of 256-query batches, CPU time):\n",
+        kPairs);
+    for (int tenths : kRadiiTenths) {
+        const std::vector<double> ratios = pairedRatios(1000, tenths, kPairs);
+        if (ratios.empty()) {
+            continue;
+        }
+        const bool target = tenths != 90;
+        const double median = ratios[ratios.size() / 2];
+        const auto under =
+            std::count_if(ratios.begin(), ratios.end(), [](double r) { return r < 5.0; });
+        if (target && median < 5.0) {
+            met = false;
+        }
+        std::printf(
+            "  radius %.1f: %.1fx (median of the pairs; quartiles %.1f to %.1fx, from "
+            "%.1f to %.1fx; %zu of %zu pairs under 5x) %s\n",
+            tenths / 10.0, median, ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4],
+            ratios.front(), ratios.back(), static_cast<std::size_t>(under), ratios.size(),
+            target ? (median >= 5.0 ? "target >= 5x: ok" : "target >= 5x: UNDER TARGET")
+                   : "(for reference)");
     }
     std::printf(
         "(CPU time per batch in microseconds: 256 overlap queries, 64 rays, one step or "
