@@ -92,8 +92,9 @@ TEST_P(ResumeWaitTest, TheOverlayEndsOnlineOrInTheReloginPanelWithinTenSeconds) 
     if (HasFatalFailure())
         return;
     // A resume that is neither answered nor refused at once leaves the scene waiting.
-    if (!c.answerResume)
+    if (!c.answerResume) {
         EXPECT_TRUE(panel().overlayShown());
+    }
 
     if (c.during == During::SendAndAnswer) {
         auto shop = std::make_shared<Hits>();

@@ -70,8 +70,9 @@ TEST_F(SendStateTest, AnAnswerBeforeTheNextFrameNeverLeavesTheOverlayUp) {
         // Everything the network does happens before the next frame.
         const char* key = c.answered ? "getShopRequest" : "getRankedUsersRequest";
         ASSERT_TRUE(server.waitForRequest(key, std::chrono::seconds(5), from).has_value());
-        if (c.answered)
+        if (c.answered) {
             ASSERT_TRUE(waitWithoutFrames([&] { return shop->count.load() == 1; }));
+        }
         trigger.disconnect();
         shopSeen.disconnect();
 

@@ -9,7 +9,7 @@ namespace coretest {
 struct Journal {
     std::vector<std::string> lines;
     void add(std::string line) { lines.push_back(std::move(line)); }
-    // Lines that start with the prefix, in order.
+    // Lines that end with the suffix, in order.
     std::vector<std::string> with(const std::string& suffix) const {
         std::vector<std::string> out;
         for (const auto& l : lines)

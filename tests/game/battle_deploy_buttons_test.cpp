@@ -160,8 +160,9 @@ TEST_F(DeployButtons, PressesSelectDeselectAndDropTheOtherKind) {
             b.OnButtonUnit(step.index, false);
         EXPECT_EQ(b.UnitSelected, step.unitSelected);
         EXPECT_EQ(b.ItemSelected, step.itemSelected);
-        if (step.itemSelected != -1 || step.currentSkill == -1)
+        if (step.itemSelected != -1 || step.currentSkill == -1) {
             EXPECT_EQ(static_cast<int>(b.es_currentSkill), step.currentSkill);
+        }
         EXPECT_EQ(b.BBSelected.get(), step.pulsing);
         for (const auto& button : b.Buttons)
             EXPECT_EQ(button->pulsing(), button.get() == step.pulsing);

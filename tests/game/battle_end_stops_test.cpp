@@ -226,8 +226,9 @@ TEST(BattleEndStops, NoDamageSourceReportsAfterTheEndAndEachDoesBefore) {
             EXPECT_FLOAT_EQ(armed.victim->health, healthAtEnd);
         } else {
             EXPECT_EQ(rig.reportsOf(armed.building), 1u);
-            if (!armed.unit.empty())
+            if (!armed.unit.empty()) {
                 EXPECT_EQ(rig.reportsOf("", armed.unit), 1u);
+            }
         }
     }
 }

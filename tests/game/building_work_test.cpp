@@ -138,8 +138,9 @@ TEST_P(StartKinds, TheFixedStepStartsTheJobTheKindAllows) {
     EXPECT_EQ(rig.calls.count("commandShow:b"), c.command ? 1u : 0u);
     EXPECT_EQ(rig.calls.count("upgradeAskHide"), c.askHidden ? 1u : 0u);
     EXPECT_EQ(rig.calls.count("addStand"), c.stand ? 1u : 0u);
-    if (c.level == 0)
+    if (c.level == 0) {
         EXPECT_EQ(b->Landed, c.inWork) << "a new building is landed when its job starts";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -449,8 +450,9 @@ TEST_P(HarvestTable, SendsTheRequestOnlyForACollectableProducer) {
     rig.server.clear();
     EXPECT_EQ(b->HasCompletedWork(), c.sent);
     ASSERT_EQ(rig.server.count("productsHarvestRequest"), c.sent ? 1u : 0u);
-    if (c.sent)
+    if (c.sent) {
         EXPECT_EQ(rig.server.last().text("buildingUniqueId"), "mine");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -219,8 +219,9 @@ TEST_F(BuildingDialogTest, UpgradeTitleRowsNoteAndUnlocksByCase) {
             EXPECT_EQ(upgrade->NoteInfo->text(), "Needs level 5");
         }
         EXPECT_EQ(upgrade->go_UnlockPanel->activeSelf(), c.unlockPanel);
-        if (c.unlockPanel)
+        if (c.unlockPanel) {
             EXPECT_EQ(upgrade->UnlockRoot->rowCount(), c.unlockRows);
+        }
         auto* layout = upgrade->ProgressRoot->GetComponent<engine::VerticalLayoutGroup>();
         EXPECT_EQ(layout->padding.bottom, c.bottom);
         EXPECT_EQ(layout->childAlignment, engine::TextAnchor::MiddleCenter);

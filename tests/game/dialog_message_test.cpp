@@ -167,12 +167,15 @@ TEST_F(MessageBoxTest, TheButtonFaceFollowsTheBehaviour) {
         EXPECT_EQ(faces()->go_WithGem->activeSelf(), c.gem);
         EXPECT_EQ(faces()->go_WithGold->activeSelf(), c.gold);
         EXPECT_EQ(faces()->btn_text->gameObject()->activeSelf(), c.plain);
-        if (c.gem)
+        if (c.gem) {
             EXPECT_EQ(faceText("gem", "GemText"), label);
-        if (c.gold)
+        }
+        if (c.gold) {
             EXPECT_EQ(faceText("gold", "GoldText"), label);
-        if (c.plain)
+        }
+        if (c.plain) {
             EXPECT_EQ(faces()->btn_text->text(), label);
+        }
         EXPECT_EQ(box->ebb_currentBehaviour, c.behave);
     }
 }

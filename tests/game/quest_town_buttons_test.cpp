@@ -54,8 +54,9 @@ TEST_F(QuestTownButtonsTest, TheTownsButtonsOpenTheScreens) {
         (town->*c.press)();
         runFor(0.05);
         EXPECT_TRUE(c.dialog()->activeSelf());
-        if (c.request)
+        if (c.request) {
             EXPECT_EQ(server().count(c.request), 1u);
+        }
         c.dialog()->SetActive(false);
         UIDialogMessage::isModalShow = false;
     }

@@ -226,8 +226,9 @@ TEST_F(TownFlowTest, TheTutorialOrPlayBeginsWhenTheBaseIsComplete) {
         EXPECT_EQ(server().count("getUnitCountInShipsRequest"), 1u);
         EXPECT_EQ(server().count(c.requestAfterOneSecond), 1u);
         EXPECT_EQ(shadows, std::vector<bool>{false});
-        if (c.tutorial)
+        if (c.tutorial) {
             EXPECT_FALSE(server().requests("getTutorialObjectRequest")[0].integer("saveState"));
+        }
         loadScene("Intro");
         server().clear();
     }
@@ -367,8 +368,9 @@ TEST_F(TownFlowTest, TheFindOpponentAnswerLeavesShowsABoxOrDoesNothing) {
             EXPECT_EQ(box()->Title->text(), c.title);
             EXPECT_EQ(boxButton(), c.button);
             EXPECT_EQ(box()->ebb_currentBehaviour, c.behaviour);
-            if (c.result == 3)
+            if (c.result == 3) {
                 EXPECT_EQ(box()->go_Sender.get(), town().gameObject());
+            }
             closeBox();
         } else {
             EXPECT_FALSE(boxShown());

@@ -310,10 +310,12 @@ TEST_F(TutorialOverlayTest, TheProfessorSpeaksAndTheOverlayCatchesTouchesOnlyThe
         EXPECT_EQ(raycasting(), c.raycast);
         EXPECT_EQ(KPlayerData::b_canTapTutorial.load(), !c.raycast);
         EXPECT_FLOAT_EQ(overlay().tutor_panel_image->color.a, c.alpha);
-        if (c.man)
+        if (c.man) {
             EXPECT_EQ(overlay().txt_bulb_man->text(), "Build a gold mine");
-        if (c.woman)
+        }
+        if (c.woman) {
             EXPECT_EQ(overlay().txt_bulb_woman->text(), "Build a gold mine");
+        }
     }
 }
 
@@ -343,8 +345,9 @@ TEST_F(TutorialOverlayTest, ATapAsksForTheNextStepOnlyWhenTheStepNamesNoControl)
         EXPECT_EQ(server().count("getTutorialObjectRequest"), 0u) << "not without a tap";
         tapAndRun();
         ASSERT_EQ(server().count("getTutorialObjectRequest"), c.requests);
-        if (c.requests)
+        if (c.requests) {
             EXPECT_TRUE(server().requests("getTutorialObjectRequest")[0].integer("saveState"));
+        }
     }
 }
 

@@ -43,8 +43,9 @@ TEST(Utf8, EachSequenceIsWellFormedOrHasItsInvalidPrefix) {
         SCOPED_TRACE(c.name);
         const auto s = Utf8SequenceAt(c.text, 0);
         EXPECT_EQ(s.length, c.length);
-        if (c.length != 0)
+        if (c.length != 0) {
             EXPECT_EQ(s.codePoint, c.codePoint);
+        }
         EXPECT_EQ(s.invalidLength, c.invalidLength);
         EXPECT_EQ(s.truncated, c.truncated);
 
