@@ -43,8 +43,13 @@ bool collectShown(const Building& building) {
 }
 
 std::string tileText(const Building& building) {
-    return "(" + std::to_string(static_cast<int>(building.tilePos.x)) + ", " +
-           std::to_string(static_cast<int>(building.tilePos.y)) + ")";
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "(" + std::to_string(...).
+    std::string text = "(";
+    text += std::to_string(static_cast<int>(building.tilePos.x));
+    text += ", ";
+    text += std::to_string(static_cast<int>(building.tilePos.y));
+    text += ")";
+    return text;
 }
 
 }  // namespace
