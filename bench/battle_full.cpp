@@ -41,6 +41,7 @@
 #include "battle/turret/be_turret.h"
 #include "battle/turret/be_weapon.h"
 #include "battle/unit/be_unit.h"
+#include "bench/support/thread_clock.h"
 #include "engine/core/engine.h"
 #include "engine/log.h"
 #include "tests/client/client_core_reset.h"
@@ -53,12 +54,6 @@ namespace {
 enum Group { kUnits, kDefences, kProjectiles, kPhysics, kRoutines, kOther, kGroups };
 const char* const kGroupNames[kGroups] = {"units",   "defences", "projectiles",
                                           "physics", "routines", "other"};
-
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -166,9 +161,9 @@ Timed PlayTimed(GroupProbe* probe) {
             return;
         }
         const double wall = SteadySeconds();
-        const double cpu = ThreadCpuSeconds();
+        const double cpu = bench_support::threadCpuSeconds();
         engine.step();
-        timed.frameCpu.push_back(ThreadCpuSeconds() - cpu);
+        timed.frameCpu.push_back(bench_support::threadCpuSeconds() - cpu);
         timed.frameWall.push_back(SteadySeconds() - wall);
         if (!probe)
             return;

@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +35,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "bench/support/summary_reporter.h"
+#include "bench/support/thread_clock.h"
 #include "engine/core/engine.h"
 #include "engine/log.h"
 #include "engine/physics/collision_world.h"
@@ -227,6 +227,22 @@ CompactBrute& compactFor(int count) {
 
 // ---- benchmarks: args (mode 0 grid / 1 brute, colliders[, radius in tenths]) ----
 
+// One batch of the sphere queries: on the grid world, or on the compact brute force.
+void gridQueries(const World& w, const std::vector<glm::vec3>& centres, float radius,
+                 std::vector<ProxyId>& out) {
+    for (const glm::vec3& c : centres) {
+        w.world.overlapSphere(c, radius, {}, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+void bruteQueries(const CompactBrute& brute, const std::vector<glm::vec3>& centres, float radius,
+                  std::vector<ProxyId>& out) {
+    for (const glm::vec3& c : centres) {
+        brute.overlapSphere(c, radius, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 void OverlapSphere(benchmark::State& state) {
     const int count = static_cast<int>(state.range(1));
     const float radius = static_cast<float>(state.range(2)) / 10.0f;
@@ -234,21 +250,12 @@ void OverlapSphere(benchmark::State& state) {
     std::vector<ProxyId> out;
     if (state.range(0) == 1) {
         const CompactBrute& brute = compactFor(count);
-        for (auto _ : state) {
-            for (const glm::vec3& c : centres) {
-                brute.overlapSphere(c, radius, out);
-                benchmark::DoNotOptimize(out.data());
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(centres.size()));
-        return;
-    }
-    World& w = worldFor(count, 0);
-    for (auto _ : state) {
-        for (const glm::vec3& c : centres) {
-            w.world.overlapSphere(c, radius, {}, out);
-            benchmark::DoNotOptimize(out.data());
-        }
+        for (auto _ : state)
+            bruteQueries(brute, centres, radius, out);
+    } else {
+        const World& w = worldFor(count, 0);
+        for (auto _ : state)
+            gridQueries(w, centres, radius, out);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(centres.size()));
 }
@@ -342,38 +349,23 @@ void EngineFrame(benchmark::State& state) {
     }
 }
 
-// CPU time of the calling thread so far, in microseconds.
-double threadMicros() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
 // OverlapSphere on the grid and on the compact brute force in turns, one batch of the 256
 // queries each (which goes first swapped from pair to pair), so the two sides of a pair meet the
 // same spell of load; the ratio of each pair (brute force over grid, CPU time), sorted.
 std::vector<double> pairedRatios(int count, int tenths, int pairs) {
-    World& grid = worldFor(count, 0);
+    const World& grid = worldFor(count, 0);
     const CompactBrute& brute = compactFor(count);
     const float radius = static_cast<float>(tenths) / 10.0f;
     const auto centres = queryCentres();
     std::vector<ProxyId> out;
-    auto gridBatch = [&] {
-        const double start = threadMicros();
-        for (const glm::vec3& c : centres) {
-            grid.world.overlapSphere(c, radius, {}, out);
-            benchmark::DoNotOptimize(out.data());
-        }
-        return threadMicros() - start;
+    // CPU time of one batch on either side.
+    auto timed = [&](auto&& batch) {
+        const double start = bench_support::threadCpuSeconds();
+        batch();
+        return bench_support::threadCpuSeconds() - start;
     };
-    auto bruteBatch = [&] {
-        const double start = threadMicros();
-        for (const glm::vec3& c : centres) {
-            brute.overlapSphere(c, radius, out);
-            benchmark::DoNotOptimize(out.data());
-        }
-        return threadMicros() - start;
-    };
+    auto gridBatch = [&] { return timed([&] { gridQueries(grid, centres, radius, out); }); };
+    auto bruteBatch = [&] { return timed([&] { bruteQueries(brute, centres, radius, out); }); };
     gridBatch();  // warm both
     bruteBatch();
     std::vector<double> ratios;
